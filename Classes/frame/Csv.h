@@ -1,0 +1,34 @@
+// The one reader of master tables: "csv/" + name + ".csv" through the search
+// paths.
+//
+// Line 1 is a comment, line 2 the column keys, every further non-empty line a
+// row; cells are split at "," with no quoting, "$" inside a cell stands for a
+// line break, every "\r" is dropped first. Each name is parsed once per
+// process; load() hands out copies of the cached rows, rows() a read-only view
+// for hot paths. A name that yields no rows is not cached, so a table that
+// arrives later (a content update) is read then.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using CsvRow = std::map<std::string, std::string, std::less<>>;
+using CsvTable = std::vector<CsvRow>;
+
+class Csv {
+ public:
+  static CsvTable load(const std::string& name);
+  // With a non-empty column list, the list supplies the keys and every
+  // non-empty line from the first on is data. Cached under the name alone.
+  static CsvTable load(const std::string& name, const std::vector<std::string>& columns);
+  // The cached rows without a copy (loading them first if needed). The
+  // reference stays valid until the cache is reset for a test.
+  static const CsvTable& rows(const std::string& name);
+  // Parses a table's text as load() does, without the file or the cache.
+  static CsvTable parse(std::string text, const std::vector<std::string>& columns = {});
+  // A row's cell; empty text when the row lacks the column.
+  static const std::string& cell(const CsvRow& row, std::string_view key);
+};

@@ -1,0 +1,83 @@
+#include "frame/ListStore.h"
+
+#include "engine/core/Log.h"
+
+ListStore::ListStore(Config config) : config_(std::move(config)), file_(config_.fileName) {}
+
+engine::ValueVector& ListStore::list() {
+  return root()[config_.listKey].asValueVector();
+}
+
+const engine::ValueVector& ListStore::list() const {
+  return engine::valueAt(root(), config_.listKey).asValueVector();
+}
+
+CsvTable ListStore::loadMaster() const {
+  CsvTable rows;
+  for (const std::string& table : config_.masterTables) {
+    const CsvTable& part = Csv::rows(table);
+    rows.insert(rows.end(), part.begin(), part.end());
+  }
+  return rows;
+}
+
+engine::ValueMap ListStore::buildDocument(const CsvTable& master) const {
+  engine::ValueMap document;
+  document[config_.listKey] = buildList(master);
+  addScalarKeys(document);
+  return document;
+}
+
+bool ListStore::rebuildFromMaster(const char* why) {
+  CsvTable master = loadMaster();
+  if (master.empty()) {
+    engine::logWarning(config_.storeName + ": master table has no rows; " + why +
+                       " skipped, the save is left as it is");
+    return false;
+  }
+  file_.replace(buildDocument(master));
+  return true;
+}
+
+void ListStore::initialize() {
+  ensureSaveFolder();
+  if (file_.load() == SaveFile::Loaded::Ok) return;
+  // First run, or a damaged save that has just been moved aside.
+  CsvTable master = loadMaster();
+  if (master.empty()) {
+    // Nothing to build from: keep an empty document in memory and write
+    // nothing, so that the next start builds it once the table exists.
+    engine::logWarning(config_.storeName + ": master table has no rows; starting empty");
+    file_.root() = buildDocument(master);
+    return;
+  }
+  file_.replace(buildDocument(master));
+}
+
+void ListStore::update() {
+  CsvTable master = loadMaster();
+  if (master.empty()) {
+    engine::logWarning(config_.storeName +
+                       ": master table has no rows; update skipped, the save is left as it is");
+    return;
+  }
+  engine::ValueMap document = buildDocument(master);
+  const engine::ValueVector& oldList = list();
+  for (engine::Value& entry : document[config_.listKey].asValueVector()) {
+    engine::ValueMap& newRow = entry.asValueMap();
+    int id = engine::valueAt(newRow, config_.idKey).asInt();
+    for (const engine::Value& old : oldList) {
+      const engine::ValueMap& oldRow = old.asValueMap();
+      if (engine::valueAt(oldRow, config_.idKey).asInt() == id) {
+        mergeRow(oldRow, newRow);
+        break;
+      }
+    }
+  }
+  mergeScalars(root(), document);
+  file_.replace(std::move(document));
+}
+
+void ListStore::reInitialize() {
+  rebuildFromMaster("reset");
+}

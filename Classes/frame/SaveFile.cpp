@@ -1,0 +1,87 @@
+#include "frame/SaveFile.h"
+
+#include "engine/core/AtomicFile.h"
+#include "engine/core/Clock.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
+#include "engine/core/Plist.h"
+
+namespace {
+
+std::string saveFolder() {
+  return engine::FileUtils::getInstance().getWritablePath() + "ztmaster";
+}
+
+// Moves a damaged save out of the way under a name no other file has.
+void keepAside(const std::string& path, const std::string& error) {
+  auto& files = engine::FileUtils::getInstance();
+  std::string base = path + ".damaged-" + std::to_string(engine::Clock::current().nowSeconds());
+  std::string target = base;
+  for (int n = 1; files.isFileExist(target); ++n)
+    target = base + "-" + std::to_string(n);
+  if (files.renameFile(path, target)) {
+    engine::logError("save " + path + " is damaged (" + error + "); kept as " + target +
+                     " and rebuilt");
+  } else {
+    engine::logError("save " + path + " is damaged (" + error +
+                     ") and could not be moved aside; it is left in place");
+  }
+}
+
+}  // namespace
+
+void ensureSaveFolder() {
+  auto& files = engine::FileUtils::getInstance();
+  std::string folder = saveFolder();
+  if (!files.isDirectoryExist(folder) && !files.createDirectory(folder)) {
+    engine::logError("cannot create the save folder " + folder);
+  }
+}
+
+SaveFile::SaveFile(std::string fileName) : path_(saveFolder() + "/" + std::move(fileName)) {}
+
+bool SaveFile::exists() const {
+  return engine::FileUtils::getInstance().isFileExist(path_);
+}
+
+SaveFile::Loaded SaveFile::load() {
+  engine::removeStaleTemporaries(path_);
+  engine::ValueMapRead read = engine::FileUtils::getInstance().readValueMap(path_);
+  root_.clear();
+  lastWritten_.clear();
+  switch (read.status) {
+    case engine::ReadStatus::Ok:
+      root_ = std::move(read.map);
+      lastWritten_ = engine::plist::serialize(root_);
+      return Loaded::Ok;
+    case engine::ReadStatus::Missing: return Loaded::Missing;
+    case engine::ReadStatus::Damaged: keepAside(path_, read.error); return Loaded::Damaged;
+  }
+  return Loaded::Missing;
+}
+
+bool SaveFile::save() {
+  std::string text = engine::plist::serialize(root_);
+  if (text == lastWritten_ && exists()) return true;
+  if (!engine::writeFileAtomically(path_, text)) {
+    engine::logError("save " + path_ + " not written; kept in memory for the next write");
+    return false;
+  }
+  lastWritten_ = std::move(text);
+  return true;
+}
+
+bool SaveFile::replace(engine::ValueMap document) {
+  // The memory state must read exactly as the file will (doubles pass through
+  // their fixed text form), so the document is installed from its own text.
+  std::string text = engine::plist::serialize(document);
+  std::optional<engine::ValueMap> normalized = engine::plist::parse(text);
+  root_ = normalized ? std::move(*normalized) : std::move(document);
+  if (!engine::writeFileAtomically(path_, text)) {
+    engine::logError("save " + path_ + " not written; kept in memory for the next write");
+    lastWritten_.clear();
+    return false;
+  }
+  lastWritten_ = std::move(text);
+  return true;
+}

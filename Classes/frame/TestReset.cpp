@@ -1,0 +1,7 @@
+#include "frame/TestReset.h"
+
+#include "engine/core/SingletonRegistry.h"
+
+void resetGameForTesting() {
+  engine::SingletonRegistry::resetAllForTesting();
+}

@@ -1,0 +1,41 @@
+// A temporary writable directory and content root for one benchmark program.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/core/FileUtils.h"
+
+class BenchFolder {
+ public:
+  BenchFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "zentrel-bench-XXXXXX").string();
+    root_ = mkdtemp(pattern.data()) ? pattern : std::string("zentrel-bench");
+    std::filesystem::create_directories(root_ + "/content/csv");
+    std::filesystem::create_directories(root_ + "/data");
+    install();
+  }
+  ~BenchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+  BenchFolder(const BenchFolder&) = delete;
+  BenchFolder& operator=(const BenchFolder&) = delete;
+
+  // Points the file utilities here again (after a reset of the singletons).
+  void install() const {
+    auto& files = engine::FileUtils::getInstance();
+    files.setWritablePath(root_ + "/data/");
+    files.setContentRoots({root_ + "/content"});
+    files.setSearchPaths({});
+  }
+  std::string contentPath(const std::string& relative) const {
+    return root_ + "/content/" + relative;
+  }
+
+ private:
+  std::string root_;
+};

@@ -1,0 +1,58 @@
+// The audio engine on SDL_mixer: music through the music stream, effects on
+// mixer channels.
+//
+// Construction opens the audio device; if that fails the engine logs one line
+// and every call becomes a no-op (volumes are still remembered), so the game
+// runs on machines without sound. Files are loaded on first use or preload
+// and kept for the life of the engine; a file that cannot be loaded is logged
+// once and plays nothing. SDL_mixer has no playback rate, so an effect at a
+// rate other than 1.0 plays a resampled copy of its sound, made once per file
+// and rate rounded to 0.01. Only one instance should exist at a time: the
+// mixer's channels are process-wide.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioEngine.h"
+
+namespace engine {
+
+class SdlMixerAudio : public AudioEngine {
+ public:
+  SdlMixerAudio();
+  ~SdlMixerAudio() override;
+
+  // True when the device opened.
+  bool isOpen() const;
+
+  void playBackgroundMusic(const std::string& path, bool loop) override;
+  void stopBackgroundMusic() override;
+  void pauseBackgroundMusic() override;
+  void resumeBackgroundMusic() override;
+  bool isBackgroundMusicPlaying() const override;
+  void setBackgroundMusicVolume(double volume) override;
+  double getBackgroundMusicVolume() const override;
+  void setEffectsVolume(double volume) override;
+  double getEffectsVolume() const override;
+  unsigned playEffect(const std::string& path, bool loop, double rate, double pan,
+                      double gain) override;
+  void stopEffect(unsigned id) override;
+  void stopAllEffects() override;
+  void preloadBackgroundMusic(const std::string& path) override;
+  void preloadEffect(const std::string& path) override;
+
+  // True while the effect with this id is still sounding.
+  bool isEffectPlaying(unsigned id) const;
+  // Sample frames of the sound an effect at this rate would play (loading or
+  // resampling it if needed); 0 when it cannot be loaded.
+  size_t effectFrames(const std::string& path, double rate);
+  // Sounds held in the effect cache, resampled copies included.
+  size_t cachedEffectCount() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace engine

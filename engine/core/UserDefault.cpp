@@ -1,0 +1,132 @@
+#include "engine/core/UserDefault.h"
+
+#include <string>
+
+#include "engine/core/AtomicFile.h"
+#include "engine/core/Clock.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
+#include "engine/core/Plist.h"
+
+namespace engine {
+
+UserDefault& UserDefault::getInstance() {
+  return Singleton<UserDefault>::instance();
+}
+
+const std::string& UserDefault::path() {
+  if (path_.empty()) path_ = FileUtils::getInstance().getWritablePath() + "UserDefault.plist";
+  return path_;
+}
+
+void UserDefault::load() {
+  if (loaded_) return;
+  loaded_ = true;
+  const std::string& file = path();
+  removeStaleTemporaries(file);
+  ValueMapRead read = FileUtils::getInstance().readValueMap(file);
+  switch (read.status) {
+    case ReadStatus::Ok:
+      values_ = std::move(read.map);
+      lastWritten_ = plist::serialize(values_);
+      return;
+    case ReadStatus::Missing: return;
+    case ReadStatus::Damaged: keepDamagedFileAside(read.error); return;
+  }
+}
+
+// The damaged file may still hold what the player set; it is kept under a new
+// name. If even that fails, this run never writes over it.
+void UserDefault::keepDamagedFileAside(const std::string& reason) {
+  const std::string& file = path();
+  FileUtils& files = FileUtils::getInstance();
+  std::string base = file + ".damaged-" + std::to_string(Clock::current().nowSeconds());
+  std::string aside = base;
+  for (int counter = 1; files.isFileExist(aside) || files.isDirectoryExist(aside); ++counter) {
+    aside = base + "-" + std::to_string(counter);
+  }
+  if (files.renameFile(file, aside)) {
+    logWarning("user defaults " + file + " is damaged (" + reason + "), kept as " + aside +
+               ", starting empty");
+  } else {
+    writeBlocked_ = true;
+    logError("user defaults " + file + " is damaged (" + reason +
+             ") and cannot be moved aside; changes will not be saved");
+  }
+}
+
+int UserDefault::getIntegerForKey(std::string_view key, int fallback) {
+  load();
+  const Value& value = valueAt(values_, key);
+  return value.isNull() ? fallback : value.asInt();
+}
+
+double UserDefault::getDoubleForKey(std::string_view key, double fallback) {
+  load();
+  const Value& value = valueAt(values_, key);
+  return value.isNull() ? fallback : value.asDouble();
+}
+
+bool UserDefault::getBoolForKey(std::string_view key, bool fallback) {
+  load();
+  const Value& value = valueAt(values_, key);
+  return value.isNull() ? fallback : value.asBool();
+}
+
+std::string UserDefault::getStringForKey(std::string_view key, std::string_view fallback) {
+  load();
+  const Value& value = valueAt(values_, key);
+  return value.isNull() ? std::string(fallback) : value.asString();
+}
+
+bool UserDefault::hasKey(std::string_view key) {
+  load();
+  return values_.find(key) != values_.end();
+}
+
+void UserDefault::set(std::string_view key, Value value) {
+  load();
+  auto it = values_.find(key);
+  if (it == values_.end()) {
+    values_.emplace(std::string(key), std::move(value));
+  } else {
+    it->second = std::move(value);
+  }
+}
+
+void UserDefault::setIntegerForKey(std::string_view key, int value) {
+  set(key, Value(value));
+}
+void UserDefault::setDoubleForKey(std::string_view key, double value) {
+  set(key, Value(value));
+}
+void UserDefault::setBoolForKey(std::string_view key, bool value) {
+  set(key, Value(value));
+}
+void UserDefault::setStringForKey(std::string_view key, std::string_view value) {
+  set(key, Value(value));
+}
+
+void UserDefault::deleteValueForKey(std::string_view key) {
+  load();
+  auto it = values_.find(key);
+  if (it != values_.end()) values_.erase(it);
+}
+
+bool UserDefault::flush() {
+  load();
+  if (writeBlocked_) return false;
+  std::string text = plist::serialize(values_);
+  if (text.empty()) return false;
+  if (text == lastWritten_) return true;
+  const std::string& file = path();
+  size_t slash = file.rfind('/');
+  if (slash != std::string::npos && slash > 0) {
+    FileUtils::getInstance().createDirectory(file.substr(0, slash));
+  }
+  if (!writeFileAtomically(file, text)) return false;
+  lastWritten_ = std::move(text);
+  return true;
+}
+
+}  // namespace engine

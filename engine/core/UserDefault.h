@@ -1,0 +1,55 @@
+// The user-defaults store: a few small settings kept between runs, in the
+// property list writable directory + "UserDefault.plist".
+//
+// Loaded on first use; setters change memory only and flush() writes it
+// atomically, skipping the write when the text equals what is on disk. A file
+// that exists but cannot be read is kept aside under a new name with one log
+// line, and the store starts empty (if it cannot be moved aside, flush()
+// refuses to write over it).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/SingletonRegistry.h"
+#include "engine/core/Value.h"
+
+namespace engine {
+
+class UserDefault {
+ public:
+  static UserDefault& getInstance();
+
+  int getIntegerForKey(std::string_view key, int fallback = 0);
+  double getDoubleForKey(std::string_view key, double fallback = 0.0);
+  bool getBoolForKey(std::string_view key, bool fallback = false);
+  std::string getStringForKey(std::string_view key, std::string_view fallback = "");
+  bool hasKey(std::string_view key);
+
+  void setIntegerForKey(std::string_view key, int value);
+  void setDoubleForKey(std::string_view key, double value);
+  void setBoolForKey(std::string_view key, bool value);
+  void setStringForKey(std::string_view key, std::string_view value);
+  void deleteValueForKey(std::string_view key);
+
+  // Writes the store; true when the file holds it afterwards.
+  bool flush();
+
+  // The file's path (in the writable directory at first use).
+  const std::string& path();
+
+ private:
+  friend class Singleton<UserDefault>;
+  UserDefault() = default;
+  void load();
+  void keepDamagedFileAside(const std::string& reason);
+  void set(std::string_view key, Value value);
+
+  bool loaded_ = false;
+  std::string path_;
+  ValueMap values_;
+  std::string lastWritten_;    // the text on disk as far as we know
+  bool writeBlocked_ = false;  // a damaged file could not be moved aside
+};
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#include "host/UserIdStore.h"
+
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include "engine/core/AtomicFile.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
+    text.remove_suffix(1);
+  }
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
+    text.remove_prefix(1);
+  }
+  return text;
+}
+
+}  // namespace
+
+bool UserIdStore::isValidUuid(std::string_view text) {
+  if (text.size() != 36) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash ? text[i] != '-' : !std::isxdigit(static_cast<unsigned char>(text[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string UserIdStore::generateUuidV4() {
+  std::array<uint8_t, 16> bytes{};
+  for (size_t i = 0; i < bytes.size(); i += 4) {
+    uint32_t draw = engine::Random::next32();
+    for (size_t j = 0; j < 4; ++j)
+      bytes[i + j] = static_cast<uint8_t>(draw >> (8 * j));
+  }
+  bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0f) | 0x40);  // version 4
+  bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3f) | 0x80);  // variant 1
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
+    text += kHex[bytes[i] >> 4];
+    text += kHex[bytes[i] & 0x0f];
+  }
+  return text;
+}
+
+const std::string& UserIdStore::get() {
+  if (!id_.empty()) return id_;
+  auto& files = engine::FileUtils::getInstance();
+  if (std::optional<std::string> stored = files.getStringFromFile(path_)) {
+    std::string_view text = trimmed(*stored);
+    if (isValidUuid(text)) {
+      id_ = std::string(text);
+      return id_;
+    }
+    engine::logWarning("host: user id file does not hold a UUID, drawing a new id");
+  }
+  id_ = generateUuidV4();
+  files.createDirectory(std::filesystem::path(path_).parent_path().string());
+  if (!engine::writeFileAtomically(path_, id_ + "\n")) {
+    engine::logWarning("host: could not keep the user id; it lasts for this run only");
+  }
+  return id_;
+}

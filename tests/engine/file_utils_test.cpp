@@ -1,0 +1,183 @@
+#include "engine/core/FileUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "TestEnvironment.h"
+#include "frame/TestReset.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::FileUtils;
+using engine::ReadStatus;
+
+class FileUtilsTest : public GameTest {
+ protected:
+  FileUtils& files() { return FileUtils::getInstance(); }
+};
+
+TEST_F(FileUtilsTest, LookupFollowsSearchPathsThenContentRoots) {
+  std::string second = root() + "/generated";
+  std::string downloads = root() + "/downloads";
+  files().setContentRoots({contentRoot(), second});
+  files().setSearchPaths({downloads, "hd", ""});
+  writeFile(downloads + "/csv/unit.csv", "downloaded");
+  writeContent("hd/csv/unit.csv", "hd");
+  writeFile(second + "/hd/csv/unit.csv", "generated hd");
+  writeContent("csv/unit.csv", "packaged");
+  writeFile(second + "/csv/unit.csv", "generated");
+
+  // Each step removes the winner of the step before, uncovering the next.
+  const std::pair<std::string, std::string> order[] = {
+      {downloads + "/csv/unit.csv", "downloaded"},   {contentRoot() + "/hd/csv/unit.csv", "hd"},
+      {second + "/hd/csv/unit.csv", "generated hd"}, {contentRoot() + "/csv/unit.csv", "packaged"},
+      {second + "/csv/unit.csv", "generated"},
+  };
+  for (const auto& [path, text] : order) {
+    EXPECT_EQ(files().fullPathForFilename("csv/unit.csv"), path);
+    EXPECT_EQ(files().getStringFromFile("csv/unit.csv"), text);
+    fs::remove(path);
+  }
+  EXPECT_EQ(files().fullPathForFilename("csv/unit.csv"), "");
+  EXPECT_EQ(files().getStringFromFile("csv/unit.csv"), std::nullopt);
+}
+
+TEST_F(FileUtilsTest, AbsoluteSearchPathWithoutSlashAndAbsoluteNames) {
+  std::string downloads = root() + "/downloads";
+  files().setSearchPaths({downloads});
+  writeFile(downloads + "/a.png", "png");
+  EXPECT_EQ(files().fullPathForFilename("a.png"), downloads + "/a.png");
+
+  EXPECT_EQ(files().fullPathForFilename(downloads + "/a.png"), downloads + "/a.png");
+  EXPECT_EQ(files().fullPathForFilename(downloads + "/missing.png"), "");
+  // A folder is not a resource.
+  fs::create_directories(contentRoot() + "/images");
+  EXPECT_EQ(files().fullPathForFilename("images"), "");
+  EXPECT_FALSE(files().isFileExist(contentRoot() + "/images"));
+  EXPECT_TRUE(files().isDirectoryExist(contentRoot() + "/images"));
+  EXPECT_TRUE(files().isFileExist("a.png"));
+}
+
+TEST_F(FileUtilsTest, NamesClimbingOutOfTheirFolderAreRefused) {
+  writeFile(root() + "/secret.txt", "secret");
+  writeContent("csv/..data", "odd but inside");
+  writeContent("csv/a..b", "inside");
+  files().setSearchPaths({"csv"});
+  const char* refused[] = {"../secret.txt", "csv/../../secret.txt", "..", "csv/..",
+                           "csv/./../../secret.txt"};
+  for (const char* name : refused) {
+    size_t logsBefore = logLines().size();
+    EXPECT_EQ(files().fullPathForFilename(name), "") << name;
+    EXPECT_EQ(files().getStringFromFile(name), std::nullopt) << name;
+    EXPECT_GT(logLines().size(), logsBefore) << name;
+  }
+  EXPECT_EQ(files().fullPathForFilename(std::string("csv/a..b\0.png", 13)), "");
+  EXPECT_EQ(files().getStringFromFile("..data"), "odd but inside");
+  EXPECT_EQ(files().getStringFromFile("csv/a..b"), "inside");
+}
+
+TEST_F(FileUtilsTest, ReadValueMapTellsMissingFromDamaged) {
+  std::string dir = writable() + "ztmaster/";
+  ASSERT_TRUE(files().createDirectory(dir + "deep/er"));
+  EXPECT_TRUE(files().isDirectoryExist(dir + "deep/er"));
+
+  engine::ValueMap map{{"stage", engine::Value(engine::ValueVector{engine::Value(1)})}};
+  ASSERT_TRUE(files().writeValueMapToFile(map, dir + "good.plist"));
+  writeFile(dir + "empty.plist", "");
+  writeFile(dir + "garbage.plist", "\x89PNG garbage");
+  writeFile(dir + "array.plist", "<plist version=\"1.0\"><array/></plist>");
+
+  struct Case {
+    std::string path;
+    ReadStatus status;
+  };
+  const Case cases[] = {
+      {dir + "good.plist", ReadStatus::Ok},
+      {dir + "missing.plist", ReadStatus::Missing},
+      {dir + "no/folder.plist", ReadStatus::Missing},
+      {dir + "empty.plist", ReadStatus::Damaged},
+      {dir + "garbage.plist", ReadStatus::Damaged},
+      {dir + "array.plist", ReadStatus::Damaged},
+      {dir + "deep", ReadStatus::Damaged},
+  };
+  for (const Case& c : cases) {
+    engine::ValueMapRead read = files().readValueMap(c.path);
+    EXPECT_EQ(read.status, c.status) << c.path;
+    EXPECT_EQ(read.error.empty(), c.status != ReadStatus::Damaged) << c.path;
+    EXPECT_EQ(read.map, c.status == ReadStatus::Ok ? map : engine::ValueMap{}) << c.path;
+  }
+}
+
+TEST_F(FileUtilsTest, RemoveAndRename) {
+  std::string a = writable() + "a.plist";
+  std::string b = writable() + "b.plist";
+  writeFile(a, "x");
+  EXPECT_TRUE(files().renameFile(a, b));
+  EXPECT_FALSE(files().isFileExist(a));
+  EXPECT_EQ(readFile(b), "x");
+  EXPECT_FALSE(files().renameFile(a, b));
+  EXPECT_TRUE(files().removeFile(b));
+  EXPECT_FALSE(files().isFileExist(b));
+  EXPECT_TRUE(files().removeFile(b));  // already gone is fine
+  fs::create_directories(writable() + "folder");
+  EXPECT_FALSE(files().removeFile(writable() + "folder"));
+  EXPECT_TRUE(files().isDirectoryExist(writable() + "folder"));
+}
+
+// Restores one environment variable when the test ends.
+class ScopedEnv {
+ public:
+  explicit ScopedEnv(const char* name) : name_(name) {
+    if (const char* v = std::getenv(name)) old_ = v;
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST_F(FileUtilsTest, DefaultWritablePathAndContentRoots) {
+  ScopedEnv xdg("XDG_DATA_HOME");
+  ScopedEnv home("HOME");
+  struct Case {
+    std::optional<std::string> xdg, home;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {root() + "/xdg", root() + "/home", root() + "/xdg/zentrel/"},
+      {"relative/xdg", root() + "/home", root() + "/home/.local/share/zentrel/"},
+      {std::nullopt, root() + "/home", root() + "/home/.local/share/zentrel/"},
+      {std::nullopt, std::nullopt, "./zentrel-data/"},
+  };
+  for (const Case& c : cases) {
+    c.xdg ? setenv("XDG_DATA_HOME", c.xdg->c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    c.home ? setenv("HOME", c.home->c_str(), 1) : unsetenv("HOME");
+    resetGameForTesting();
+    EXPECT_EQ(files().getWritablePath(), c.expected);
+    // Nothing is created until something is written.
+    EXPECT_FALSE(fs::exists(c.expected)) << c.expected;
+  }
+  EXPECT_EQ(files().getContentRoots(),
+            (std::vector<std::string>{ZENTREL_CONTENT_DIR, ZENTREL_GENERATED_DIR}));
+  EXPECT_TRUE(files().getSearchPaths().empty());
+
+  files().setWritablePath(root() + "/chosen");
+  EXPECT_EQ(files().getWritablePath(), root() + "/chosen/");
+  EXPECT_TRUE(fs::is_directory(root() + "/chosen"));
+}
+
+}  // namespace
