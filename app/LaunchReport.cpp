@@ -3,8 +3,10 @@
 #include <string>
 
 #include "engine/core/FileUtils.h"
+#include "frame/Common.h"
 #include "frame/Csv.h"
 #include "frame/ListStore.h"
+#include "frame/ZTNative.h"
 #include "tutorial/TutorialData.h"
 
 namespace {
@@ -27,6 +29,9 @@ void startStore(std::FILE* out, const char* name, ListStore& store) {
 }  // namespace
 
 void printLaunchReport(std::FILE* out) {
+  std::fprintf(out, "host: version %s, density %.1f, user id %s\n",
+               ZTNative::getVersionString().c_str(), ZTNative::getDensity(),
+               ZTNative::getUserId().c_str());
   ensureSaveFolder();
   TutorialData& tutorial = TutorialData::getInstance();
   startStore(out, "TutorialData", tutorial);
@@ -39,4 +44,7 @@ void printLaunchReport(std::FILE* out) {
     std::fprintf(out, "table %-20s %4zu rows  %s\n", table, rows.size(),
                  path.empty() ? "(missing)" : path.c_str());
   }
+  Common& common = Common::getInstance();
+  std::fprintf(out, "arena stamina %d/%d, next recovery in \"%s\"\n", common.getStamina(),
+               Common::kMaxStamina, common.getUpdateStaminaTime().c_str());
 }
