@@ -32,7 +32,6 @@ void printLaunchReport(std::FILE* out) {
   std::fprintf(out, "host: version %s, density %.1f, user id %s\n",
                ZTNative::getVersionString().c_str(), ZTNative::getDensity(),
                ZTNative::getUserId().c_str());
-  ensureSaveFolder();
   TutorialData& tutorial = TutorialData::getInstance();
   startStore(out, "TutorialData", tutorial);
   std::fprintf(out, "  next tutorial page: %d\n", tutorial.getNextTutorial());
@@ -45,6 +44,7 @@ void printLaunchReport(std::FILE* out) {
                  path.empty() ? "(missing)" : path.c_str());
   }
   Common& common = Common::getInstance();
-  std::fprintf(out, "arena stamina %d/%d, next recovery in \"%s\"\n", common.getStamina(),
-               Common::kMaxStamina, common.getUpdateStaminaTime().c_str());
+  std::string nextRecovery = common.getUpdateStaminaTime();
+  std::fprintf(out, "arena stamina %d/%d, next recovery %s\n", common.getStamina(),
+               Common::kMaxStamina, nextRecovery.empty() ? "none pending" : nextRecovery.c_str());
 }
