@@ -1,0 +1,102 @@
+// Delivers touches to one-by-one listeners.
+//
+// Order. Listeners with a fixed priority below 0 come first (lowest first),
+// then the listeners attached to nodes (scene-graph priority: the front-most
+// node first, the reverse of drawing order), then fixed priorities above 0
+// (lowest first). Fixed priority 0 is reserved for nodes. Equal fixed
+// priorities go in order of registration.
+//
+// One touch. On a touch's start each listener in order is offered
+// onTouchBegan; a listener that answers true claims the touch and receives
+// its moves and its end (or cancel). A claiming listener that swallows stops
+// the offer there; otherwise later listeners are offered it too. A listener
+// without onTouchBegan never claims.
+//
+// Which listeners take part. A node listener takes part only while its node
+// is running, visible (with all its ancestors) and not paused; a disabled
+// listener never. A listener removed (or whose node died) during dispatch is
+// not called again, also not for the touch in progress. While input is
+// blocked (scene transitions) nothing is delivered and touches in progress
+// are cancelled.
+//
+// Input enters in design-space points through touchBegan/Moved/Ended, from the
+// window backend (the mouse is touch 0) or from tests (tap). Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/SingletonRegistry.h"
+#include "engine/scene/Geometry.h"
+
+namespace engine {
+
+class Node;
+
+struct Touch {
+  int id = 0;
+  Vec2 location;          // now, design space
+  Vec2 previousLocation;  // at the previous move (or the start)
+  Vec2 startLocation;
+  Vec2 getLocation() const { return location; }
+  Vec2 getDelta() const { return location - previousLocation; }
+};
+
+struct TouchListener {
+  std::function<bool(const Touch&)> onTouchBegan;
+  std::function<void(const Touch&)> onTouchMoved;
+  std::function<void(const Touch&)> onTouchEnded;
+  std::function<void(const Touch&)> onTouchCancelled;
+  bool swallowTouches = false;
+  bool enabled = true;
+};
+
+using TouchListenerId = uint64_t;
+
+class TouchDispatcher {
+ public:
+  static TouchDispatcher& getInstance() { return Singleton<TouchDispatcher>::instance(); }
+
+  TouchDispatcher(const TouchDispatcher&) = delete;
+  TouchDispatcher& operator=(const TouchDispatcher&) = delete;
+
+  // The listener lives until removed or, for a node listener, until its node
+  // is destroyed. Returns 0 (log line) for a null listener or node.
+  TouchListenerId addListenerWithSceneGraphPriority(std::shared_ptr<TouchListener> listener,
+                                                    Node* node);
+  TouchListenerId addListenerWithFixedPriority(std::shared_ptr<TouchListener> listener,
+                                               int priority);
+  void removeListener(TouchListenerId id);
+  void removeListenersForNode(const Node* node);
+  // The listener, or null once it is gone.
+  std::shared_ptr<TouchListener> find(TouchListenerId id) const;
+
+  // The tree whose nodes' listeners take part (set by the scene runner).
+  void setSceneRoot(Node* root) { root_ = root; }
+  void setInputBlocked(bool blocked);
+  bool isInputBlocked() const { return blocked_; }
+
+  void touchBegan(int touchId, Vec2 designPoint);
+  void touchMoved(int touchId, Vec2 designPoint);
+  void touchEnded(int touchId, Vec2 designPoint);
+  void touchCancelled(int touchId);
+  // A whole tap at one point (touch 0), for tests and scripted input.
+  void tap(Vec2 designPoint);
+
+ private:
+  friend class Singleton<TouchDispatcher>;
+  TouchDispatcher() = default;
+
+  struct Registration;
+  struct ActiveTouch;
+  // Yours to shape.
+  std::vector<std::shared_ptr<Registration>> registrations_;
+  std::vector<std::shared_ptr<ActiveTouch>> active_;
+  Node* root_ = nullptr;
+  bool blocked_ = false;
+  TouchListenerId nextId_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+// Plain value types of the 2D layer: points, sizes, rectangles, colours and
+// the affine transform that maps a node's space to its parent's.
+//
+// Coordinates are points with the origin at the lower left and y up. Images
+// are authored at twice the point size (content scale 2.0); only the renderer
+// deals in pixels.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+namespace engine {
+
+struct Vec2 {
+  float x = 0.0f;
+  float y = 0.0f;
+
+  constexpr Vec2() = default;
+  constexpr Vec2(float xIn, float yIn) : x(xIn), y(yIn) {}
+
+  constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
+  constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
+  constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
+  constexpr bool operator==(const Vec2&) const = default;
+  Vec2& operator+=(Vec2 o) {
+    x += o.x, y += o.y;
+    return *this;
+  }
+  float length() const { return std::hypot(x, y); }
+};
+
+struct Size {
+  float width = 0.0f;
+  float height = 0.0f;
+
+  constexpr Size() = default;
+  constexpr Size(float w, float h) : width(w), height(h) {}
+  constexpr bool operator==(const Size&) const = default;
+};
+
+struct Rect {
+  Vec2 origin;  // lower left corner
+  Size size;
+
+  constexpr Rect() = default;
+  constexpr Rect(float x, float y, float w, float h) : origin(x, y), size(w, h) {}
+  constexpr float minX() const { return origin.x; }
+  constexpr float minY() const { return origin.y; }
+  constexpr float maxX() const { return origin.x + size.width; }
+  constexpr float maxY() const { return origin.y + size.height; }
+  constexpr bool containsPoint(Vec2 p) const {
+    return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY();
+  }
+  constexpr bool operator==(const Rect&) const = default;
+};
+
+struct Color3B {
+  uint8_t r = 255, g = 255, b = 255;
+  constexpr bool operator==(const Color3B&) const = default;
+};
+
+struct Color4B {
+  uint8_t r = 255, g = 255, b = 255, a = 255;
+  constexpr bool operator==(const Color4B&) const = default;
+};
+
+inline constexpr Color3B kWhite3B{255, 255, 255};
+inline constexpr Color3B kBlack3B{0, 0, 0};
+
+// x' = a*x + c*y + tx, y' = b*x + d*y + ty.
+struct Transform {
+  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+  constexpr Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+  // This transform after `inner`: first inner, then this.
+  constexpr Transform operator*(const Transform& inner) const {
+    return {a * inner.a + c * inner.b,        b * inner.a + d * inner.b,
+            a * inner.c + c * inner.d,        b * inner.c + d * inner.d,
+            a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
+  }
+  // The inverse; the identity for a transform that cannot be inverted
+  // (a node scaled to 0 can be touched nowhere, see Node::convertToNodeSpace).
+  Transform inverse() const {
+    float det = a * d - b * c;
+    if (det == 0.0f || !std::isfinite(det)) return Transform{0, 0, 0, 0, NAN, NAN};
+    float id = 1.0f / det;
+    return {d * id, -b * id, -c * id, a * id, (c * ty - d * tx) * id, (b * tx - a * ty) * id};
+  }
+};
+
+}  // namespace engine
