@@ -1,0 +1,62 @@
+// Checks the packaged master tables for faults the game cannot survive:
+// missing tables or columns, ids that point nowhere, level tables with gaps,
+// and values outside the ranges the game's arithmetic relies on.
+//
+// The tables are read with the game's own Csv reader, so whatever content
+// roots and search paths FileUtils has decide which files are checked. Every
+// problem is one line naming the table, the data row (1 = the first line
+// after the column keys) and the column, so a failing test says where to look.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame/Csv.h"
+
+class ContentChecker {
+ public:
+  // Runs every check; an empty result means the content is sound.
+  std::vector<std::string> check();
+
+ private:
+  // Table access: nullptr (and a problem) when the table is missing or empty,
+  // or when one of the columns is absent from its first row.
+  const CsvTable* table(const std::string& name, const std::vector<std::string>& columns);
+
+  void fail(std::string_view table, size_t row, std::string_view column, std::string_view what);
+  // A whole number within [min, max]; returns it (or min when it is not one).
+  long long integer(std::string_view table, size_t row, const CsvRow& cells,
+                    std::string_view column, long long min, long long max);
+  // A decimal integer of any size (the Bigint amounts), not negative.
+  void amount(std::string_view table, size_t row, const CsvRow& cells, std::string_view column);
+  void number(std::string_view table, size_t row, const CsvRow& cells, std::string_view column,
+              double min, double max);
+  // Levels 1, 2, 3, ... in file order.
+  void levels(std::string_view table, const CsvTable& rows, std::string_view column);
+
+  void checkBasics();
+  void checkStages();
+  void checkHeroes();
+  void checkBusinesses();
+  void checkConfigs();
+  void checkEffectFamily();
+  void checkEntries(const std::string& master, const std::string& idColumn,
+                    const std::string& levelPrefix, bool priced);
+  void checkFormations();
+  void checkSpecialConfigs();
+  void checkMixing();
+  void checkMissions();
+  void checkArena();
+  void checkShopAndCalendar();
+
+  // One configuration cell: a number or numbers joined by "+", each in item_config.
+  void configCell(std::string_view table, size_t row, const CsvRow& cells);
+  bool hasId(const std::string& name, const std::string& column, const std::string& id);
+
+  std::vector<std::string> problems_;
+  // Every configuration number used by an entry of the item, reincarnation
+  // shop or companion store: the holders of cross-entry effects.
+  std::vector<long long> holderConfigs_;
+  long long itemLevelTotal_ = 0;
+};
