@@ -1,0 +1,249 @@
+#include "effects/EffectItemStore.h"
+
+#include "effects/EffectKeys.h"
+#include "effects/ItemConfigTable.h"
+#include "frame/Common.h"
+
+using namespace effect_keys;
+
+namespace effect_keys {
+
+engine::ValueMap rowToMap(const CsvRow* row) {
+  engine::ValueMap map;
+  if (!row) return map;
+  for (const auto& [key, text] : *row)
+    map[key] = text;
+  return map;
+}
+
+std::string drawConfiguration(std::string_view list) {
+  std::vector<std::string> numbers = Common::getInstance().split(list, "+");
+  int k = Common::getInstance().rand(1, static_cast<int>(numbers.size()));
+  return numbers[static_cast<size_t>(k - 1)];
+}
+
+void applyConfiguration(engine::ValueMap& entry, const std::string& number) {
+  engine::ValueMap info = item_config::info(number);
+  entry[kConfigNo] = number;
+  for (const char* key : {kConfigId, kInfo, kTurn, kTurnType})
+    entry[key] = textOf(info, key);
+}
+
+}  // namespace effect_keys
+
+EffectItemStore::EffectItemStore(EffectStoreConfig config)
+    : ListStore({.storeName = config.storeName,
+                 .fileName = config.fileName,
+                 .listKey = config.groups.front().listKey,
+                 .idKey = config.idKey,
+                 .masterTables = {}}),
+      effect_(std::move(config)) {}
+
+// --- Lists and level tables ---
+
+const EffectListGroup* EffectItemStore::groupOf(int attribute) const {
+  for (const EffectListGroup& group : effect_.groups) {
+    if (group.attribute == attribute) return &group;
+  }
+  return nullptr;
+}
+
+engine::ValueVector& EffectItemStore::entries(int attribute) {
+  const EffectListGroup* group = groupOf(attribute);
+  if (!group) {
+    none_.clear();
+    return none_;
+  }
+  return root()[group->listKey].asValueVector();
+}
+
+int EffectItemStore::attributeOf(const engine::ValueMap& entry) const {
+  return effect_.attributeKey.empty() ? 0 : intOf(entry, effect_.attributeKey);
+}
+
+engine::ValueMap* EffectItemStore::findEntry(int attribute, std::string_view id) {
+  for (engine::Value& value : entries(attribute)) {
+    engine::ValueMap& entry = value.asValueMap();
+    if (engine::valueAt(entry, effect_.idKey).asString() == id && attributeOf(entry) == attribute)
+      return &entry;
+  }
+  return nullptr;
+}
+
+std::string EffectItemStore::levelTableName(int attribute, std::string_view id) const {
+  const EffectListGroup* group = groupOf(attribute);
+  if (!group) return {};
+  std::string name = group->levelTablePrefix;
+  name += id;
+  return name;
+}
+
+const EffectItemStore::LevelIndex* EffectItemStore::indexOf(const std::string& tableName) const {
+  if (tableName.empty()) return nullptr;
+  const CsvTable& table = Csv::rows(tableName);
+  if (table.empty()) return nullptr;
+  LevelIndex& index = levelIndex_[tableName];
+  if (index.table != &table || index.size != table.size()) {
+    index = LevelIndex();
+    index.table = &table;
+    index.size = table.size();
+    for (size_t i = 0; i < table.size(); ++i)
+      index.firstRow.try_emplace(rowInt(&table[i], kLevel), i);
+    index.maxLevel = rowInt(&table.back(), kLevel);
+  }
+  return &index;
+}
+
+const CsvRow* EffectItemStore::levelRow(int attribute, std::string_view id, int level) const {
+  const LevelIndex* index = indexOf(levelTableName(attribute, id));
+  if (!index) return nullptr;
+  auto found = index->firstRow.find(level);
+  return found == index->firstRow.end() ? nullptr : &(*index->table)[found->second];
+}
+
+const CsvRow* EffectItemStore::currentLevelRow(const engine::ValueMap& entry) const {
+  return levelRow(attributeOf(entry), textOf(entry, effect_.idKey), intOf(entry, kLevel));
+}
+
+engine::ValueMap EffectItemStore::levelInfo(int attribute, std::string_view id, int level) const {
+  return rowToMap(levelRow(attribute, id, level));
+}
+
+int EffectItemStore::maxLevel(int attribute, std::string_view id) const {
+  const LevelIndex* index = indexOf(levelTableName(attribute, id));
+  return index ? index->maxLevel : 0;
+}
+
+// --- Building and merging the document ---
+
+CsvTable EffectItemStore::loadMaster() const {
+  CsvTable rows;
+  for (const EffectListGroup& group : effect_.groups) {
+    const CsvTable& part = Csv::rows(group.masterTable);
+    rows.insert(rows.end(), part.begin(), part.end());
+  }
+  return rows;
+}
+
+engine::ValueVector EffectItemStore::buildList(const CsvTable& master) const {
+  // The master holds every list's rows in list order; the first list's come first.
+  size_t count = std::min(master.size(), Csv::rows(effect_.groups.front().masterTable).size());
+  return buildGroup(effect_.groups.front(), master, 0, count);
+}
+
+void EffectItemStore::addScalarKeys(engine::ValueMap& root) const {
+  for (size_t g = 1; g < effect_.groups.size(); ++g) {
+    const CsvTable& rows = Csv::rows(effect_.groups[g].masterTable);
+    root[effect_.groups[g].listKey] = buildGroup(effect_.groups[g], rows, 0, rows.size());
+  }
+}
+
+engine::ValueVector EffectItemStore::buildGroup(const EffectListGroup& group,
+                                                const CsvTable& master, size_t first,
+                                                size_t count) const {
+  engine::ValueVector list;
+  list.reserve(count);
+  for (size_t i = first; i < first + count; ++i)
+    list.emplace_back(buildEntry(group, master[i]));
+  return list;
+}
+
+void EffectItemStore::setNextFields(engine::ValueMap& entry, const CsvRow& row) const {
+  entry[kNextCurrencyId] = Csv::cell(row, kCurrencyId);
+  entry[kNextCurrency] = Csv::cell(row, kCurrency);
+  std::string text = Csv::cell(row, kTxt1);
+  if (effect_.nextTextWithTxt2) text += "\n" + Csv::cell(row, kTxt2);
+  entry[kNextText] = text;
+}
+
+engine::ValueMap EffectItemStore::buildEntry(const EffectListGroup& group,
+                                             const CsvRow& row) const {
+  engine::ValueMap entry;
+  const std::string& cell = Csv::cell(row, kConfigNo);
+  bool random = cell.find('+') != std::string::npos;
+  entry[kRandomFlag] = random ? 1 : 0;
+  entry[kRandomList] = random ? cell : std::string();
+  applyConfiguration(entry, random ? drawConfiguration(cell) : cell);
+
+  const std::string& id = Csv::cell(row, effect_.idKey);
+  entry[effect_.idKey] = id;
+  entry[effect_.nameKey] = Csv::cell(row, effect_.nameKey);
+  if (!effect_.attributeKey.empty()) entry[effect_.attributeKey] = group.attribute;
+  for (const std::string& column : effect_.copiedColumns)
+    entry[column] = Csv::cell(row, column);
+  if (effect_.timed) {
+    entry[kDuration] = Csv::cell(row, kDuration);
+    entry[kRemaining] = Csv::cell(row, kDuration);
+  } else {
+    entry[kDuration] = 0;
+    entry[kRemaining] = 0;
+  }
+
+  int level = effect_.initialLevel;
+  entry[kLevel] = level;
+  if (const CsvRow* next = levelRow(group.attribute, id, level + 1)) {
+    setNextFields(entry, *next);
+    entry[kMaxFlag] = "0";
+  } else {
+    // An owned start level without a next one offers its own row again.
+    if (const CsvRow* current = level > 0 ? levelRow(group.attribute, id, level) : nullptr)
+      setNextFields(entry, *current);
+    entry[kMaxFlag] = "1";
+  }
+
+  entry[kUseCount] = 0;
+  entry[kValid] = 0;
+  entry[kOther] = 0;
+  entry[kKeep] = engine::ValueMap();
+  if (effect_.selection != EffectSelection::None) entry[kSelected] = 0;
+  return entry;
+}
+
+void EffectItemStore::mergeRow(const engine::ValueMap& oldRow, engine::ValueMap& newRow) const {
+  int attribute = attributeOf(newRow);
+  std::string id = textOf(newRow, effect_.idKey);
+  int level = intOf(oldRow, kLevel);
+  newRow[kLevel] = level;
+  // New levels reopen an entry that had reached its old last level.
+  if (level < maxLevel(attribute, id))
+    newRow[kMaxFlag] = 0;
+  else
+    newRow[kMaxFlag] = engine::valueAt(oldRow, kMaxFlag);
+  std::vector<const char*> carried = {kUseCount, kValid, kOther, kKeep};
+  if (effect_.mergeCarriesNextText) carried.push_back(kNextText);
+  if (effect_.mergeCarriesSelection) carried.push_back(kSelected);
+  for (const char* key : carried)
+    newRow[key] = engine::valueAt(oldRow, key);
+  // The next price belongs to the kept level, not to level 1: the next level's
+  // row, or the last one's when the entry is at its last level.
+  const CsvRow* next = levelRow(attribute, id, level + 1);
+  if (!next && level > 0) next = levelRow(attribute, id, level);
+  if (next) {
+    newRow[kNextCurrencyId] = Csv::cell(*next, kCurrencyId);
+    newRow[kNextCurrency] = Csv::cell(*next, kCurrency);
+  }
+}
+
+void EffectItemStore::mergeScalars(const engine::ValueMap& oldRoot,
+                                   engine::ValueMap& newRoot) const {
+  // The first list is merged by the list store itself; the others here.
+  for (size_t g = 1; g < effect_.groups.size(); ++g) {
+    const std::string& key = effect_.groups[g].listKey;
+    const engine::ValueVector& oldList = engine::valueAt(oldRoot, key).asValueVector();
+    for (engine::Value& value : newRoot[key].asValueVector()) {
+      engine::ValueMap& newRow = value.asValueMap();
+      int id = intOf(newRow, effect_.idKey);
+      for (const engine::Value& old : oldList) {
+        if (intOf(old.asValueMap(), effect_.idKey) == id) {
+          mergeRow(old.asValueMap(), newRow);
+          break;
+        }
+      }
+    }
+  }
+}
+
+void EffectItemStore::reInitialize() {
+  forEachEntry([](engine::ValueMap& entry) { entry[kKeep] = engine::ValueMap(); });
+  save();
+}

@@ -1,0 +1,7 @@
+#include "effects/MagicData.h"
+
+MagicData& MagicData::getInstance() {
+  return engine::Singleton<MagicData>::instance();
+}
+
+MagicData::MagicData() : ItemStore(magicStoreConfig()) {}

@@ -1,0 +1,177 @@
+#include "missions/MissionData.h"
+
+#include <algorithm>
+
+#include "state/AppData.h"
+
+namespace {
+
+constexpr const char* kId = "mission_id";
+constexpr const char* kLevel = "mission_level";
+constexpr const char* kClear = "mission_clear";
+constexpr const char* kPresent = "present";
+constexpr const char* kAmount = "no";
+constexpr const char* kCount = "mission_count";
+constexpr const char* kReceive = "mission_receive_flag";
+constexpr const char* kLvMax = "mission_lv_max_flag";
+constexpr const char* kInfo = "mission_info";
+constexpr const char* kMasterTexts[] = {"mission_id", "mission_name", "mission_unit",
+                                        "mission_txt"};
+constexpr const char* kLevelFields[] = {kLevel, kClear, kPresent, kAmount};
+
+const engine::Value& at(const engine::ValueMap& map, std::string_view key) {
+  return engine::valueAt(map, key);
+}
+
+bool isAllDone(const engine::ValueMap& mission) {
+  return at(mission, kLvMax).asInt() != 0;
+}
+
+bool reachesTarget(const engine::ValueMap& mission) {
+  return at(mission, kCount).asDouble() >= at(mission, kClear).asDouble();
+}
+
+// Installs a level row's fields on the mission, or marks it all done when the
+// level table has no such row.
+void applyLevel(engine::ValueMap& mission, const engine::ValueMap& info) {
+  if (info.empty()) {
+    mission[kLvMax] = "1";
+    return;
+  }
+  mission[kLevel] = at(info, kLevel).asInt();
+  for (const char* key : {kClear, kPresent, kAmount})
+    mission[key] = at(info, key).asString();
+  mission[kLvMax] = "0";
+}
+
+void credit(const engine::ValueMap& mission) {
+  double amount = at(mission, kAmount).asDouble();
+  AppData& app = AppData::getInstance();
+  switch (at(mission, kPresent).asInt()) {
+    case 1: app.addCoin(amount); break;
+    case 2: app.addCrystal(amount); break;
+    case 3: app.addGem(amount); break;
+    default: break;  // an unknown currency credits nothing
+  }
+}
+
+}  // namespace
+
+MissionData& MissionData::getInstance() {
+  return engine::Singleton<MissionData>::instance();
+}
+
+MissionData::MissionData()
+    : ListStore({.storeName = "MissionData",
+                 .fileName = "mission_master.plist",
+                 .listKey = "mission",
+                 .idKey = kId,
+                 .masterTables = {"mission_master"}}) {}
+
+engine::ValueVector MissionData::buildList(const CsvTable& master) const {
+  engine::ValueVector entries;
+  entries.reserve(master.size());
+  for (const CsvRow& row : master) {
+    engine::ValueMap entry;
+    for (const char* column : kMasterTexts)
+      entry[column] = Csv::cell(row, column);
+    entry[kLevel] = 1;
+    entry[kCount] = 0;
+    entry[kReceive] = 0;
+    applyLevel(entry, getMissionInfo(Csv::cell(row, kId), 1));
+    entry[kInfo] = engine::ValueVector{};
+    entries.emplace_back(std::move(entry));
+  }
+  return entries;
+}
+
+namespace {
+
+// Whether an updated mission keeps the level fields of its old self: always
+// when it had climbed above the fresh level; and when it had collected its
+// last level's reward at the same level, since the fresh fields would offer
+// that reward again to a count that already reaches it.
+bool keepsOldLevel(const engine::ValueMap& oldRow, const engine::ValueMap& newRow) {
+  int oldLevel = at(oldRow, kLevel).asInt();
+  int newLevel = at(newRow, kLevel).asInt();
+  if (newLevel < oldLevel) return true;
+  bool collectedLast = isAllDone(oldRow) && !at(oldRow, kClear).asString().empty();
+  return newLevel == oldLevel && collectedLast;
+}
+
+}  // namespace
+
+void MissionData::mergeRow(const engine::ValueMap& oldRow, engine::ValueMap& newRow) const {
+  if (keepsOldLevel(oldRow, newRow)) {
+    for (const char* key : kLevelFields)
+      newRow[key] = at(oldRow, key);
+    newRow[kLvMax] = at(oldRow, kLvMax);
+  }
+  for (const char* key : {kCount, kReceive, kInfo})
+    newRow[key] = at(oldRow, key);
+}
+
+engine::ValueMap* MissionData::findMission(const std::string& id) {
+  for (engine::Value& entry : list()) {
+    engine::ValueMap& map = entry.asValueMap();
+    if (at(map, kId).asString() == id) return &map;
+  }
+  return nullptr;
+}
+
+engine::ValueMap MissionData::getMission(const std::string& id) const {
+  for (const engine::Value& entry : list()) {
+    const engine::ValueMap& map = entry.asValueMap();
+    if (at(map, kId).asString() == id) return map;
+  }
+  return {};
+}
+
+engine::ValueMap MissionData::getMissionInfo(const std::string& id, int level) const {
+  for (const CsvRow& row : Csv::rows("mission/mission_" + id)) {
+    if (engine::parseLeadingInt(Csv::cell(row, kLevel)) != level) continue;
+    engine::ValueMap info;
+    for (const char* key : kLevelFields)
+      info[key] = Csv::cell(row, key);
+    return info;
+  }
+  return {};
+}
+
+void MissionData::countUpMissionType(ZtMissionUnit unit, const std::optional<std::string>& name) {
+  auto entry = std::find_if(list().begin(), list().end(), [unit](const engine::Value& value) {
+    return at(value.asValueMap(), kId).asInt() == static_cast<int>(unit);
+  });
+  if (entry == list().end()) return;
+  engine::ValueMap& mission = entry->asValueMap();
+  if (name) {
+    engine::ValueVector& counted = mission[kInfo].asValueVector();
+    auto same = [&name](const engine::Value& v) { return v.asString() == *name; };
+    if (std::any_of(counted.begin(), counted.end(), same)) return;
+    counted.emplace_back(*name);
+  }
+  mission[kCount] = at(mission, kCount).asDouble() + 1.0;
+  if (reachesTarget(mission) && !isAllDone(mission)) mission[kReceive] = 1;
+  save();
+}
+
+void MissionData::levelupMission(const std::string& id) {
+  engine::ValueMap* mission = findMission(id);
+  // Only a reward that is due is paid: never twice for the last level, never
+  // before the count reaches the target.
+  if (!mission || isAllDone(*mission) || !reachesTarget(*mission)) return;
+  credit(*mission);
+  (*mission)[kReceive] = 0;
+  engine::ValueMap next = getMissionInfo(id, at(*mission, kLevel).asInt() + 1);
+  applyLevel(*mission, next);
+  if (!next.empty() && reachesTarget(*mission)) (*mission)[kReceive] = 1;
+  save();
+}
+
+double MissionData::getMissionRewordCount() const {
+  double count = 0;
+  for (const engine::Value& entry : list()) {
+    if (at(entry.asValueMap(), kReceive).asInt() == 1) count += 1;
+  }
+  return count;
+}

@@ -1,0 +1,124 @@
+#include "roster/QuestData.h"
+
+#include "effects/EffectData.h"
+#include "effects/EffectTypes.h"
+#include "effects/OtherEffectData.h"
+#include "missions/MissionData.h"
+#include "roster/GoldAmount.h"
+#include "roster/QuestKeys.h"
+#include "state/AppData.h"
+
+using namespace QuestKeys;
+
+QuestData& QuestData::getInstance() {
+  return engine::Singleton<QuestData>::instance();
+}
+
+QuestData::QuestData()
+    : ListStore({.storeName = "QuestData",
+                 .fileName = "quest_master.plist",
+                 .listKey = "quest",
+                 .idKey = kId,
+                 .masterTables = {"quest_master"}}) {}
+
+engine::ValueVector QuestData::buildList(const CsvTable& master) const {
+  engine::ValueVector entries;
+  entries.reserve(master.size());
+  for (const CsvRow& row : master) {
+    engine::ValueMap entry;
+    for (const char* column : kMasterTexts)
+      entry[column] = Csv::cell(row, column);
+    entry[kLevel] = 0;
+    entry[kLevelMax] = getMaxLevel(Csv::cell(row, kId));
+    for (const char* key : {kSecond, kNowSecond, kAuto, kOnceEnd})
+      entry[key] = 0;
+    entries.emplace_back(std::move(entry));
+  }
+  return entries;
+}
+
+void QuestData::mergeRow(const engine::ValueMap& oldRow, engine::ValueMap& newRow) const {
+  for (const char* key : {kLevel, kSecond, kNowSecond, kAuto, kOnceEnd})
+    newRow[key] = at(oldRow, key);
+}
+
+engine::ValueMap* QuestData::findQuest(const std::string& quest_id) {
+  for (engine::Value& value : list()) {
+    engine::ValueMap& entry = value.asValueMap();
+    if (at(entry, kId).asString() == quest_id) return &entry;
+  }
+  return nullptr;
+}
+
+engine::ValueMap QuestData::getQuestInfo(const std::string& quest_id, int level) const {
+  for (const CsvRow& row : Csv::rows(levelTableName(quest_id))) {
+    if (engine::parseLeadingInt(Csv::cell(row, kLevel)) != level) continue;
+    engine::ValueMap info;
+    for (const char* key : kLevelColumns)
+      info[key] = Csv::cell(row, key);
+    return info;
+  }
+  return {};
+}
+
+int QuestData::getMaxLevel(const std::string& quest_id) const {
+  const CsvTable& rows = Csv::rows(levelTableName(quest_id));
+  return rows.empty() ? 0 : engine::parseLeadingInt(Csv::cell(rows.back(), kLevel));
+}
+
+void QuestData::startQuest(const std::string& quest_id) {
+  engine::ValueMap* entry = findQuest(quest_id);
+  if (!entry) return;
+  (*entry)[kNowSecond] = at(*entry, kSecond).asInt();
+  save();
+}
+
+void QuestData::leveUp(const std::string& quest_id) {
+  engine::ValueMap* entry = findQuest(quest_id);
+  if (!entry) return;
+  int level = at(*entry, kLevel).asInt() + 1;
+  engine::ValueMap next = getQuestInfo(quest_id, level);
+  if (next.empty()) return;
+  double factor = EffectData::getInstance().getEffect(ZtIcQuestGet);
+  AppData::getInstance().useCoin(scaledAmount(at(next, kLevelPrice).asString(), factor).toDouble());
+  (*entry)[kLevel] = level;
+  (*entry)[kSecond] = at(next, kSecond).asString();
+  // A run still counting is dropped; one waiting for its payout keeps
+  // `once_end` and is paid at the next tick.
+  (*entry)[kNowSecond] = 0;
+  OtherEffectData::getInstance().updateCharaAtkLevelup(kId, quest_id, level);
+  save();
+}
+
+void QuestData::setAutoQuest(const std::string& quest_id, ZtUseAutoType type) {
+  engine::ValueMap* entry = findQuest(quest_id);
+  // 24-hour operation is bought once; a second purchase would charge again.
+  if (!entry || at(*entry, kAuto).asInt() != 0) return;
+  (*entry)[kAuto] = 1;
+  (*entry)[kNowSecond] = at(*entry, kSecond).asInt();
+  AppData& app = AppData::getInstance();
+  if (type == ZtUseAutoTypeGem)
+    app.useGem(at(*entry, kAutoPriceGem).asDouble());
+  else
+    app.useCoin(at(*entry, kAutoPriceCoin).asDouble());
+  MissionData::getInstance().countUpMissionType(ZtMissionUnitAutoQuest, quest_id);
+  unlockMaterialsFor(quest_id);
+  save();
+}
+
+void QuestData::unlockMaterialsFor(const std::string& quest_id) {
+  // The material drops of a business start once it runs for good; the mix
+  // store that owns them is wired in here.
+  (void)quest_id;
+}
+
+engine::ValueMap QuestData::getNextAutoQuestInfo() const {
+  for (const engine::Value& value : list()) {
+    if (at(value.asValueMap(), kAuto).asInt() == 0) return value.asValueMap();
+  }
+  return {};
+}
+
+double QuestData::getQuestSpeed() const {
+  return EffectData::getInstance().getEffect(ZtIcQuestTime);
+}

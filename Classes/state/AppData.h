@@ -1,0 +1,145 @@
+// The player's core progress: the store "user_master.plist".
+//
+// One flat document: the three currencies ("coin", "crystal", "gem", decimal
+// Bigint texts), the stage position ("now_stage_main", "now_stage_sub",
+// "max_stage_main") with the enemies still to beat in the current main stage
+// ("stage", first = the enemy being fought), the battle settings copied from
+// the "config" table, the attack-bonus percentages earned by levelling and by
+// items in use, the best hero ever reached (fought with in the arena), the
+// run number and the video timestamps.
+//
+// Contract:
+// - Amounts come in as doubles, are made whole with "%.0f" and stored as
+//   Bigint text. A spend never refuses: callers check the balance first, an
+//   overspend empties it. A negative stored balance counts as 0.
+// - The currency operations, the stage advance, the best-hero record and
+//   battle() write the file before returning; the bonus setters do not (the
+//   caller's next save writes them).
+// - Missing content never fails: a "config" table without a row gives neutral
+//   settings, an empty stage list gives an attack that hits nothing, a level
+//   a table lacks gives an attack of 0. Each such case logs one line.
+// - Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/SingletonRegistry.h"
+#include "engine/core/Value.h"
+#include "frame/Bigint.h"
+#include "frame/SaveFile.h"
+#include "state/ZtAttackData.h"
+#include "state/ztBattleMode.h"
+
+class AppData {
+ public:
+  static AppData& getInstance();
+
+  AppData(const AppData&) = delete;
+  AppData& operator=(const AppData&) = delete;
+
+  // Builds the save on the first run, then loads it; creates the save folder
+  // and makes Sound follow the attack pace.
+  void initialize();
+  // After a content update: refreshes the settings and "bg_count" from the
+  // tables and keeps the run; the business and use bonuses restart.
+  void update();
+  // The reincarnation reset: a new run from main stage 1 that keeps the
+  // currencies, the lasting level-up bonus, the highest stage, the best hero
+  // and the video timestamps, with the run number one higher.
+  void reInitialize();
+  bool save();
+
+  // The whole document, for display and unlock checks.
+  const engine::ValueMap& getUserData() const { return file_.root(); }
+  const engine::Value& getValue(const std::string& key) const;
+  Bigint getCoin() const;
+  Bigint getCrystal() const;
+  Bigint getGem() const;
+  int getNowStageMain() const;
+  int getMaxStageMain() const;
+  int getReincarnationCount() const;
+
+  // Currencies; each writes the file.
+  void addCoin(double amount);
+  void useCoin(double amount);
+  void addCrystal(double amount);
+  void useCrystal(double amount);
+  void addGem(double amount);
+  void useGem(double amount);
+
+  // Attack multiplier from level-ups and items in use; 1.0 = none.
+  double getPlusAttackPower() const;
+  // Gold multiplier from items in use; 1.0 = none.
+  double getPlusCharaGetCurrencyId1() const;
+  // Add p − 100 percentage points to the lasting (static) or the per-run
+  // level-up attack bonus. Not saved here.
+  void addPlusAttackPowerStatic(double percent);
+  void addPlusAttackPower(double percent);
+  // Sets a use bonus ("chara_atk_use_..." or "chara_getcurrencyid1_use_...")
+  // or switches it off. Not saved here.
+  void addUseAttackPower(const std::string& key, double percent);
+  void removeUseAttackPower(const std::string& key);
+
+  // The best hero: kept when (id, level) is not below the record; saves when
+  // it changes.
+  void updateArenaCharaData(const std::string& charaId, const std::string& charaLevel);
+  // Records the hero in use, then returns the roster row of the best hero
+  // (empty when the roster lacks that level).
+  engine::ValueMap getArenaCharaData();
+  int getBgCount() const;
+
+  // Stages.
+  // The enemies of one main stage (its first consecutive block of rows).
+  engine::ValueVector getStageMap(const std::string& stageMain) const;
+  // The enemy being fought, live in the document. Also records the video
+  // reward's gold base. With an empty stage list: a blank scratch entry.
+  engine::ValueMap& getNowStageData();
+  bool hasStageEnemy() const;
+  // Moves to the next main stage; the last stage of the table repeats.
+  void setNextStageData();
+  int getMaxStageSub() const;
+  // Every distinct stage music key of the table, ascending.
+  std::vector<std::string> getBgmList() const;
+  void startStageBgm(ztBattleMode mode);
+
+  // Battle.
+  // Resolves one hero attack on the current enemy (the stage's or the
+  // arena's), pays a kill in normal mode and writes the file.
+  std::unique_ptr<ZtAttackData> battle(bool skill, ztBattleMode mode);
+  // Seconds per attack: the base pace times the attack-speed effect.
+  double getAttackSpeed() const;
+  bool isCriticalAttack() const;
+  // Random extra crystals or jewels for a kill; 0 when no row is drawn.
+  int getCrystalPlusBonus() const;
+  int getGemPlusBonus() const;
+
+  // Crystals a reincarnation would pay now (not rounded).
+  double getReincarnation(bool special) const;
+
+ private:
+  friend class engine::Singleton<AppData>;
+  AppData();
+
+  engine::ValueMap& root() { return file_.root(); }
+  engine::ValueMap buildFirstRunDocument(const engine::ValueMap& previous) const;
+  void rebuildKeeping(const std::vector<const char*>& keys, bool nextRun);
+  void addCurrency(const char* key, double amount);
+  void useCurrency(const char* key, double amount);
+  void addLevelupBonus(const char* key, double percent);
+  // Makes `stageMain`, or the table's last main stage when the table lacks
+  // it, the current one with its enemies; false when the table has no stage.
+  bool loadStageOrLast(int stageMain);
+  Bigint heroHit(bool arena, ZtAttackData& data);
+  Bigint applyHit(bool skill, bool arena, engine::ValueMap& enemy, ZtAttackData& data);
+  void payKill(const engine::ValueMap& enemy, ZtAttackData& data);
+  void battleStage(bool skill, ZtAttackData& data);
+  void battleArena(bool skill, ZtAttackData& data);
+
+  SaveFile file_;
+  engine::ValueMap scratchEnemy_;
+  mutable bool warnedAttackSpeed_ = false;
+  bool warnedNoHero_ = false;
+  bool warnedEmptyStage_ = false;
+};

@@ -1,0 +1,150 @@
+#include "EffectFixture.h"
+#include "engine/core/FileUtils.h"
+#include "frame/TestReset.h"
+#include "missions/MissionData.h"
+
+namespace {
+
+std::string text(const engine::ValueMap& entry, const char* key) {
+  return engine::valueAt(entry, key).asString();
+}
+
+}  // namespace
+
+TEST_F(EffectTest, AFreshItemOffersLevelOne) {
+  writeConfig();
+  writeLevels("item/item_1", {{.lv = 1, .currencyId = 3, .price = "50"}, {.lv = 2}});
+  writeItems({"7", "2"}, {"30"});
+  initializeStores();
+  engine::ValueMap item = ItemData::getInstance().getItem("1");
+  EXPECT_EQ(intField(item, "item_lv"), 0);
+  EXPECT_EQ(text(item, "item_lv_max_flag"), "0");
+  EXPECT_EQ(text(item, "next_item_get_currency_id"), "3");
+  EXPECT_EQ(text(item, "next_item_get_currency"), "50");
+  EXPECT_EQ(text(item, "next_item_txt1"), "text1\nmore1");
+  EXPECT_EQ(text(item, "item_config_id"), "cfg7");
+  EXPECT_EQ(text(item, "remaining_sec"), "30");
+  // Without a level table the entry starts at its last level.
+  EXPECT_EQ(text(ItemData::getInstance().getItem("2"), "item_lv_max_flag"), "1");
+  EXPECT_TRUE(ItemData::getInstance().getItem("9").empty());
+  EXPECT_TRUE(ItemData::getInstance().getItemInfo("1", 3).empty());
+  EXPECT_EQ(ItemData::getInstance().getMaxLevel("1"), 2);
+  EXPECT_EQ(ItemData::getInstance().getMaxLevel("2"), 0);
+}
+
+TEST_F(EffectTest, BuyingPaysTheStoredPriceAndStopsAtTheLastLevel) {
+  writeConfig();
+  writeTable("mission_master", "mission_id,mission_name,mission_unit,mission_txt", {"4,m,4,t"});
+  writeTable("mission/mission_4", "mission_level,mission_clear,present,no", {"1,100,1,1"});
+  writeLevels("item/item_1", {{.lv = 1, .price = "1000"}, {.lv = 2, .price = "3000"}});
+  writeItems({"1"});
+  initializeStores();
+  MissionData::getInstance().initialize();
+  ItemData& items = ItemData::getInstance();
+  Bigint start = AppData::getInstance().getCoin();
+  items.levelupItem("1");
+  items.levelupItem("1");
+  engine::ValueMap item = items.getItem("1");
+  EXPECT_EQ(intField(item, "item_lv"), 2);
+  EXPECT_EQ(intField(item, "item_lv_max_flag"), 1);
+  EXPECT_EQ(text(item, "next_item_get_currency"), "3000");  // the price just paid
+  EXPECT_EQ((start - AppData::getInstance().getCoin()).toString(), "4000");
+  // At the last level a purchase pays again and changes no level.
+  items.levelupItem("1");
+  EXPECT_EQ(intField(items.getItem("1"), "item_lv"), 2);
+  EXPECT_EQ((start - AppData::getInstance().getCoin()).toString(), "7000");
+  EXPECT_EQ(intField(MissionData::getInstance().getMission("4"), "mission_count"), 2);
+  items.levelupItem("nope");  // an unknown id changes nothing
+}
+
+TEST_F(EffectTest, ACompanionCountsItsMissionOnceWithItsAttribute) {
+  writeConfig();
+  writeTable("mission_master", "mission_id,mission_name,mission_unit,mission_txt", {"2,m,2,t"});
+  writeTable("mission/mission_2", "mission_level,mission_clear,present,no", {"1,100,1,1"});
+  writeMonsters(3, {"1", "1", "1", "1"});
+  writeLevels("summons/summons3_4", {{.lv = 1}, {.lv = 2}, {.lv = 3}});
+  initializeStores();
+  MissionData::getInstance().initialize();
+  MonsterData::getInstance().levelupMonster(3, "4");
+  MonsterData::getInstance().levelupMonster(3, "4");
+  engine::ValueMap mission = MissionData::getInstance().getMission("2");
+  EXPECT_EQ(intField(mission, "mission_count"), 1);
+  EXPECT_EQ(text(MonsterData::getInstance().getMonster(3, "4"), "next_item_txt1"), "text3");
+}
+
+TEST_F(EffectTest, ChoosingCompanionsKeepsOnePerAttribute) {
+  writeConfig();
+  writeMonsters(2, {"1", "1"});
+  initializeStores();
+  MonsterData& monsters = MonsterData::getInstance();
+  monsters.chageMonster(ZtMonsterAttributeType2, "1");
+  monsters.chageMonster(ZtMonsterAttributeType2, "2");
+  EXPECT_EQ(intField(monsters.getMonster(2, "1"), "selected_flag"), 0);
+  EXPECT_EQ(text(monsters.getSelectedMonster(ZtMonsterAttributeType2), "summons_id"), "2");
+  monsters.chageMonster(ZtMonsterAttributeType2, "2");
+  EXPECT_TRUE(monsters.getSelectedMonster(ZtMonsterAttributeType2).empty());
+  EXPECT_TRUE(monsters.getMonsterList(static_cast<ZtMonsterAttributeType>(9)).empty());
+}
+
+TEST_F(EffectTest, ReincarnationClearsOnlyTheKeptValue) {
+  writeConfig();
+  writeLevels("item/item_1", {{.lv = 1}, {.lv = 2}});
+  writeItems({"1"});
+  initializeStores();
+  ItemData& items = ItemData::getInstance();
+  items.levelupItem("1");
+  items.getItemList()[0].asValueMap()["riset_other_item_value"] =
+      engine::ValueMap{{"item_value", engine::Value("150")}};
+  items.reInitialize();
+  engine::ValueMap item = items.getItem("1");
+  EXPECT_TRUE(engine::valueAt(item, "riset_other_item_value").asValueMap().empty());
+  EXPECT_EQ(intField(item, "item_lv"), 1);
+  EXPECT_EQ(intField(item, "valid_flag"), 1);
+}
+
+class EffectMergeTest : public EffectTest {
+ protected:
+  void restartWithNewContent() {
+    resetGameForTesting();
+    engine::FileUtils::getInstance().setWritablePath(writable());
+    engine::FileUtils::getInstance().setContentRoots({contentRoot()});
+  }
+};
+
+TEST_F(EffectMergeTest, AContentUpdateKeepsProgressAndReopensNewLevels) {
+  writeConfig();
+  writeLevels("item/item_1", {{.lv = 1, .price = "10"}, {.lv = 2, .price = "20"}});
+  writeLevels("item/item_2", {{.lv = 1, .price = "10"}, {.lv = 2, .price = "20"}});
+  writeItems({"1", "2"});
+  writeMonsters(1, {"1"});
+  writeLevels("summons/summons1_1", {{.lv = 1}});
+  initializeStores();
+  for (int i = 0; i < 2; ++i)
+    ItemData::getInstance().levelupItem("1");
+  ItemData::getInstance().levelupItem("2");
+  MonsterData::getInstance().levelupMonster(1, "1");
+  MonsterData::getInstance().chageMonster(ZtMonsterAttributeType1, "1");
+
+  restartWithNewContent();
+  writeLevels("item/item_1",
+              {{.lv = 1, .price = "10"}, {.lv = 2, .price = "20"}, {.lv = 3, .price = "30"}});
+  writeLevels("item/item_2",
+              {{.lv = 1, .price = "10"}, {.lv = 2, .price = "20"}, {.lv = 3, .price = "30"}});
+  writeItems({"1", "2", "3"});
+  initializeStores();
+  ItemData::getInstance().update();
+  MonsterData::getInstance().update();
+
+  engine::ValueMap first = ItemData::getInstance().getItem("1");
+  EXPECT_EQ(intField(first, "item_lv"), 2);
+  EXPECT_EQ(intField(first, "item_lv_max_flag"), 0);  // level 3 is new
+  EXPECT_EQ(intField(first, "valid_flag"), 1);
+  EXPECT_EQ(text(first, "next_item_get_currency"), "30");
+  engine::ValueMap second = ItemData::getInstance().getItem("2");
+  EXPECT_EQ(intField(second, "item_lv"), 1);
+  EXPECT_EQ(text(second, "next_item_get_currency"), "20");
+  EXPECT_EQ(text(second, "next_item_txt1"), "text2\nmore2");
+  EXPECT_EQ(intField(ItemData::getInstance().getItem("3"), "item_lv"), 0);
+  EXPECT_EQ(intField(MonsterData::getInstance().getMonster(1, "1"), "selected_flag"), 1);
+  EXPECT_EQ(intField(MonsterData::getInstance().getMonster(1, "1"), "valid_flag"), 1);
+}
