@@ -4,7 +4,9 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/FileUtils.h"
 
@@ -34,6 +36,17 @@ class BenchFolder {
   }
   std::string contentPath(const std::string& relative) const {
     return root_ + "/content/" + relative;
+  }
+  // Writes the master table "csv/" + name + ".csv": a comment line, the
+  // column keys, the rows.
+  void writeTable(const std::string& name, const std::string& keys,
+                  const std::vector<std::string>& rows) const {
+    std::string path = contentPath("csv/" + name + ".csv");
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path);
+    out << "# bench table\n" << keys << "\n";
+    for (const std::string& row : rows)
+      out << row << "\n";
   }
 
  private:

@@ -16,18 +16,8 @@
 
 namespace {
 
-void writeTable(const BenchFolder& folder, const std::string& name, const std::string& keys,
-                const std::vector<std::string>& rows) {
-  std::string path = folder.contentPath("csv/" + name + ".csv");
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream out(path);
-  out << "# bench table\n" << keys << "\n";
-  for (const std::string& row : rows)
-    out << row << "\n";
-}
-
 void writeTables(const BenchFolder& folder) {
-  writeTable(folder, "config", "config_id,config_no", {"1,5", "2,150", "3,1"});
+  folder.writeTable("config", "config_id,config_no", {"1,5", "2,150", "3,1"});
   std::vector<std::string> stages;
   for (int main = 1; main <= 500; ++main) {
     for (int sub = 1; sub <= 5; ++sub) {
@@ -37,24 +27,26 @@ void writeTables(const BenchFolder& folder) {
                        std::to_string(main % 7) + "," + std::to_string(main % 5));
     }
   }
-  writeTable(folder, "stage_master",
-             "stage_main,stage_sub,enemy_hp,get_currency_id1,get_currency_id2,get_currency_id3,"
-             "enemy_ss_id,stage_bg,stage_bgm",
-             stages);
+  folder.writeTable(
+      "stage_master",
+      "stage_main,stage_sub,enemy_hp,get_currency_id1,get_currency_id2,get_currency_id3,"
+      "enemy_ss_id,stage_bg,stage_bgm",
+      stages);
   std::vector<std::string> heroes;
   for (int id = 1; id <= 30; ++id) {
     for (int level = 1; level <= 100; ++level)
       heroes.push_back(std::to_string(id) + "," + std::to_string(level) + ",勇者" +
                        std::to_string(id) + ",100,1000,img,1");
   }
-  writeTable(folder, "chara_master",
-             "chara_id,chara_lv,chara_name,chara_atk,currency_id1,chara_img,chara_ss_id", heroes);
-  writeTable(folder, "get_currency_id2", "probability,no", {"100,1", "30,5", "5,20"});
-  writeTable(folder, "get_currency_id3", "probability,no", {"10,1", "1,5"});
-  writeTable(folder, "mission_master", "mission_id,mission_name,mission_unit,mission_txt",
-             {"1,ステージ,回,stage"});
-  writeTable(folder, "mission/mission_1", "mission_level,mission_clear,present,no",
-             {"1,10,3,10", "2,100,3,20", "3,1000,3,30"});
+  folder.writeTable("chara_master",
+                    "chara_id,chara_lv,chara_name,chara_atk,currency_id1,chara_img,chara_ss_id",
+                    heroes);
+  folder.writeTable("get_currency_id2", "probability,no", {"100,1", "30,5", "5,20"});
+  folder.writeTable("get_currency_id3", "probability,no", {"10,1", "1,5"});
+  folder.writeTable("mission_master", "mission_id,mission_name,mission_unit,mission_txt",
+                    {"1,ステージ,回,stage"});
+  folder.writeTable("mission/mission_1", "mission_level,mission_clear,present,no",
+                    {"1,10,3,10", "2,100,3,20", "3,1000,3,30"});
 }
 
 void BM_BattleWithSave(benchmark::State& state) {

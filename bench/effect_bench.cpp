@@ -18,25 +18,15 @@
 
 namespace {
 
-void writeTable(const BenchFolder& folder, const std::string& name, const std::string& keys,
-                const std::vector<std::string>& rows) {
-  std::string path = folder.contentPath("csv/" + name + ".csv");
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream out(path);
-  out << "# bench\n" << keys << "\n";
-  for (const std::string& row : rows)
-    out << row << "\n";
-}
-
 void writeLevels(const BenchFolder& folder, const std::string& name) {
   std::vector<std::string> rows;
   for (int lv = 1; lv <= 100; ++lv)
     rows.push_back(std::to_string(lv) + ",0,0," + std::to_string(100 + lv) + ",0," +
                    (lv % 3 == 0 ? "50" : "0") + ",0,0,text,more");
-  writeTable(folder, name,
-             "item_lv,item_get_currency_id,item_get_currency,item_value,item_turn,"
-             "item_probability,item_stage_start,item_stage_end,item_txt1,item_txt2",
-             rows);
+  folder.writeTable(name,
+                    "item_lv,item_get_currency_id,item_get_currency,item_value,item_turn,"
+                    "item_probability,item_stage_start,item_stage_end,item_txt1,item_txt2",
+                    rows);
 }
 
 // The configuration of entry i: the fifteen multiplied types in turn.
@@ -48,46 +38,47 @@ void writeContent(const BenchFolder& folder) {
   std::vector<std::string> config;
   for (int no = 1; no <= 35; ++no)
     config.push_back(std::to_string(no) + ",cfg" + std::to_string(no) + ",info,0,1");
-  writeTable(folder, "item_config",
-             "item_config_no,item_config_id,item_info,item_turn,item_turn_type", config);
+  folder.writeTable("item_config",
+                    "item_config_no,item_config_id,item_info,item_turn,item_turn_type", config);
   std::vector<std::string> rows;
   for (int i = 1; i <= 40; ++i) {
     rows.push_back(std::to_string(i) + ",item," + configOf(i) + ",0");
     writeLevels(folder, "item/item_" + std::to_string(i));
   }
-  writeTable(folder, "item_master", "item_id,item_name,item_config_no,item_duration", rows);
+  folder.writeTable("item_master", "item_id,item_name,item_config_no,item_duration", rows);
   rows.clear();
   for (int i = 1; i <= 20; ++i) {
     rows.push_back(std::to_string(i) + ",magic," + configOf(i));
     writeLevels(folder, "magic/magic_" + std::to_string(i));
   }
-  writeTable(folder, "magic_master", "magic_id,magic_name,item_config_no", rows);
+  folder.writeTable("magic_master", "magic_id,magic_name,item_config_no", rows);
   for (int a = 1; a <= 5; ++a) {
     rows.clear();
     for (int i = 1; i <= 10; ++i) {
       rows.push_back(std::to_string(i) + ",m," + configOf(i + a) + ",ss");
       writeLevels(folder, "summons/summons" + std::to_string(a) + "_" + std::to_string(i));
     }
-    writeTable(folder, "summons" + std::to_string(a) + "_master",
-               "summons_id,summons_name,item_config_no,chara_ss_id", rows);
+    folder.writeTable("summons" + std::to_string(a) + "_master",
+                      "summons_id,summons_name,item_config_no,chara_ss_id", rows);
   }
   rows.clear();
   for (int i = 1; i <= 20; ++i) {
     rows.push_back(std::to_string(i) + ",p," + configOf(i) + ",1,1,1,1,1");
     writeLevels(folder, "party/party_" + std::to_string(i));
   }
-  writeTable(folder, "party_master",
-             "party_id,item_name,item_config_no,summons1_id,summons2_id,summons3_id,summons4_id,"
-             "summons5_id",
-             rows);
+  folder.writeTable(
+      "party_master",
+      "party_id,item_name,item_config_no,summons1_id,summons2_id,summons3_id,summons4_id,"
+      "summons5_id",
+      rows);
   rows.clear();
   for (int i = 1; i <= 30; ++i) {
     rows.push_back(std::to_string(i) + ",pet," + configOf(i) + ",i,s,3,10");
     writeLevels(folder, "gacha/gacha_" + std::to_string(i));
   }
-  writeTable(folder, "gacha_master",
-             "gacha_id,item_name,item_config_no,chara_img,chara_ss_id,gacha_star,gacha_probability",
-             rows);
+  folder.writeTable(
+      "gacha_master",
+      "gacha_id,item_name,item_config_no,chara_img,chara_ss_id,gacha_star,gacha_probability", rows);
 }
 
 // Every fourth entry of each store acts, at a level somewhere in its table.

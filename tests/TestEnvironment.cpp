@@ -32,6 +32,13 @@ void GameTest::SetUp() {
   files.setSearchPaths({});
 }
 
+void GameTest::restartOnSameFiles() {
+  resetGameForTesting();
+  auto& files = engine::FileUtils::getInstance();
+  files.setWritablePath(writable_);
+  files.setContentRoots({content_});
+}
+
 void GameTest::TearDown() {
   resetGameForTesting();
   engine::Random::seed(std::nullopt);

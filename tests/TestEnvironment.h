@@ -27,6 +27,11 @@ class GameTest : public ::testing::Test {
   static void writeFile(const std::string& path, std::string_view text);
   static std::string readFile(const std::string& path);
 
+  // Starts the world over as a new process would, on the same files: every
+  // singleton and table cache is reset, then the test's writable directory
+  // and content root are installed again.
+  void restartOnSameFiles();
+
   const std::string& root() const { return root_; }            // the temporary folder
   const std::string& contentRoot() const { return content_; }  // packaged content
   const std::string& writable() const { return writable_; }    // ends in "/"

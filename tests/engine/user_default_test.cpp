@@ -22,12 +22,7 @@ class UserDefaultTest : public GameTest {
   std::string file() const { return writable() + "UserDefault.plist"; }
 
   // A new process: every singleton gone, the test's folders set again.
-  void restart() {
-    resetGameForTesting();
-    auto& files = engine::FileUtils::getInstance();
-    files.setWritablePath(writable());
-    files.setContentRoots({contentRoot()});
-  }
+  void restart() { restartOnSameFiles(); }
 };
 
 TEST_F(UserDefaultTest, FlushedValuesSurviveARestartWithTheirKinds) {

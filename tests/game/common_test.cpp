@@ -13,7 +13,6 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/Random.h"
 #include "engine/core/UserDefault.h"
-#include "frame/TestReset.h"
 #include "frame/UserDefaultKeys.h"
 #include "tutorial/TutorialData.h"
 
@@ -27,12 +26,7 @@ class CommonTest : public GameTest {
 
   // Drops every singleton, the user defaults included, so that the next read
   // comes from disk.
-  void reloadFromDisk() {
-    resetGameForTesting();
-    auto& files = engine::FileUtils::getInstance();
-    files.setWritablePath(writable());
-    files.setContentRoots({contentRoot()});
-  }
+  void reloadFromDisk() { restartOnSameFiles(); }
 };
 
 // --- texts -------------------------------------------------------------------

@@ -5,7 +5,6 @@
 #include "TestEnvironment.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/FileUtils.h"
-#include "frame/TestReset.h"
 
 namespace {
 
@@ -56,12 +55,7 @@ class ListStoreTest : public GameTest {
     writeTable("level_master", "level_id,level_name", {"1,はじめ", "2,つぎ", "3,おわり"});
   }
   // Simulates a new process: nothing in memory, the same files on disk.
-  void restart() {
-    resetGameForTesting();
-    auto& files = engine::FileUtils::getInstance();
-    files.setWritablePath(writable());
-    files.setContentRoots({contentRoot()});
-  }
+  void restart() { restartOnSameFiles(); }
   std::string savePath() const { return writable() + "ztmaster/level_master.plist"; }
 };
 

@@ -2,7 +2,6 @@
 
 #include "TestEnvironment.h"
 #include "engine/core/FileUtils.h"
-#include "frame/TestReset.h"
 
 class TutorialDataTest : public GameTest {
  protected:
@@ -43,9 +42,7 @@ TEST_F(TutorialDataTest, PagesEndInOrder) {
 TEST_F(TutorialDataTest, ShownPagesSurviveARestartAndAContentUpdate) {
   tutorial().initialize();
   tutorial().saveShowEnded(1);
-  resetGameForTesting();
-  engine::FileUtils::getInstance().setWritablePath(writable());
-  engine::FileUtils::getInstance().setContentRoots({contentRoot()});
+  restartOnSameFiles();
   writeTable("tutorial", "tutorial_id,tutorial_title,tutorial_txt,tutorial_head,tutorial_comment",
              {"1,一,いち,0,a", "2,二,に,0,b", "4,四,よん,0,e"});
   tutorial().initialize();

@@ -6,7 +6,6 @@
 #include "arena/ArenaData.h"
 #include "arena/ArenaWeek.h"
 #include "engine/core/FileUtils.h"
-#include "frame/TestReset.h"
 #include "roster/CharaData.h"
 #include "state/AppData.h"
 
@@ -35,10 +34,7 @@ class ArenaTest : public GameTest {
     arena().initialize(fromRound);
   }
   void restart() {
-    resetGameForTesting();
-    auto& files = engine::FileUtils::getInstance();
-    files.setWritablePath(writable());
-    files.setContentRoots({contentRoot()});
+    restartOnSameFiles();
     start();
   }
   ArenaData& arena() { return ArenaData::getInstance(); }
@@ -135,9 +131,7 @@ TEST_F(ArenaTest, ContentUpdateRebuildsFromTheCurrentRound) {
   clock().set(1800000000);
   arena().updateLastBattleDate();
   writeRounds({"1,50,3", "2,90,3", "3,100,4", "7,7000,7"});
-  resetGameForTesting();
-  engine::FileUtils::getInstance().setWritablePath(writable());
-  engine::FileUtils::getInstance().setContentRoots({contentRoot()});
+  restartOnSameFiles();
   start();
   arena().update();
 

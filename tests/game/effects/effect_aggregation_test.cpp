@@ -2,7 +2,6 @@
 #include "effects/OtherEffectData.h"
 #include "engine/core/FileUtils.h"
 #include "engine/event/MainThreadQueue.h"
-#include "frame/TestReset.h"
 #include "roster/CharaData.h"
 
 class AggregationTest : public EffectTest {
@@ -175,9 +174,7 @@ TEST_F(AggregationTest, LevelReachedBonusesGrantAtMultiplesOfTheStep) {
   EXPECT_EQ(grantedAt, (std::vector<int>{10, 20}));
   EXPECT_DOUBLE_EQ(AppData::getInstance().getPlusAttackPower(), 1.1);
   // Earned for good: the bonus is in the save file before any battle writes it.
-  resetGameForTesting();
-  engine::FileUtils::getInstance().setWritablePath(writable());
-  engine::FileUtils::getInstance().setContentRoots({contentRoot()});
+  restartOnSameFiles();
   AppData::getInstance().initialize();
   EXPECT_DOUBLE_EQ(AppData::getInstance().getPlusAttackPower(), 1.1);
 }

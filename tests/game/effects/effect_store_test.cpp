@@ -1,6 +1,5 @@
 #include "EffectFixture.h"
 #include "engine/core/FileUtils.h"
-#include "frame/TestReset.h"
 #include "missions/MissionData.h"
 
 namespace {
@@ -104,11 +103,7 @@ TEST_F(EffectTest, ReincarnationClearsOnlyTheKeptValue) {
 
 class EffectMergeTest : public EffectTest {
  protected:
-  void restartWithNewContent() {
-    resetGameForTesting();
-    engine::FileUtils::getInstance().setWritablePath(writable());
-    engine::FileUtils::getInstance().setContentRoots({contentRoot()});
-  }
+  void restartWithNewContent() { restartOnSameFiles(); }
 };
 
 TEST_F(EffectMergeTest, AContentUpdateKeepsProgressAndReopensNewLevels) {

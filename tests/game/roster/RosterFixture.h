@@ -7,7 +7,6 @@
 
 #include "TestEnvironment.h"
 #include "engine/core/FileUtils.h"
-#include "frame/TestReset.h"
 #include "state/AppData.h"
 
 class RosterTest : public GameTest {
@@ -27,10 +26,7 @@ class RosterTest : public GameTest {
 
   // A new process: nothing in memory, the same files on disk.
   void restart() {
-    resetGameForTesting();
-    auto& files = engine::FileUtils::getInstance();
-    files.setWritablePath(writable());
-    files.setContentRoots({contentRoot()});
+    restartOnSameFiles();
     AppData::getInstance().initialize();
   }
 

@@ -7,7 +7,6 @@
 
 #include "TestEnvironment.h"
 #include "engine/core/FileUtils.h"
-#include "frame/TestReset.h"
 #include "missions/MissionData.h"
 #include "roster/CharaData.h"
 #include "state/AppData.h"
@@ -52,10 +51,7 @@ class StateTest : public GameTest {
   }
   // A new process on the same files: every singleton and cache starts over.
   void restart() {
-    resetGameForTesting();
-    auto& files = engine::FileUtils::getInstance();
-    files.setWritablePath(writable());
-    files.setContentRoots({contentRoot()});
+    restartOnSameFiles();
     start();
   }
 

@@ -163,9 +163,7 @@ TEST_F(StateTest, ContentUpdateRefreshesSettingsAndKeepsTheRun) {
   writeConfig("5", "200", "0.8");
   writeStages({"1,1,250,100,2,1,11,1,1", "1,2,300,200,4,2,12,1,1", "1,9,1,1,1,1,1,1,1",
                "2,1,1000,500,8,3,21,2,2"});
-  resetGameForTesting();
-  engine::FileUtils::getInstance().setWritablePath(writable());
-  engine::FileUtils::getInstance().setContentRoots({contentRoot()});
+  restartOnSameFiles();
   app().initialize();
   app().update();
 

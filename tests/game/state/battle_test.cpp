@@ -159,9 +159,7 @@ TEST_F(StateTest, BonusDrawsReadTheTableFromItsLastRow) {
   };
   int index = 0;
   for (const Case& c : cases) {
-    resetGameForTesting();  // a fresh table cache
-    engine::FileUtils::getInstance().setWritablePath(writable());
-    engine::FileUtils::getInstance().setContentRoots({contentRoot()});
+    restartOnSameFiles();  // a fresh table cache
     writeTable("get_currency_id2", "probability,no", c.rows);
     writeTable("get_currency_id3", "probability,no", c.rows);
     for (int draw = 0; draw < 10; ++draw) {
