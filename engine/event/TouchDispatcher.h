@@ -69,6 +69,8 @@ class TouchDispatcher {
   TouchListenerId addListenerWithFixedPriority(std::shared_ptr<TouchListener> listener,
                                                int priority);
   void removeListener(TouchListenerId id);
+  // Also forgets the node as scene root when it is the root (called from
+  // ~Node, so a destroyed scene is never walked).
   void removeListenersForNode(const Node* node);
   // The listener, or null once it is gone.
   std::shared_ptr<TouchListener> find(TouchListenerId id) const;
@@ -91,7 +93,20 @@ class TouchDispatcher {
 
   struct Registration;
   struct ActiveTouch;
-  // Yours to shape.
+  using Registrations = std::vector<std::shared_ptr<Registration>>;
+
+  TouchListenerId addRegistration(std::shared_ptr<TouchListener> listener, Node* node,
+                                  int priority);
+  // The registrations offered a new touch, in delivery order.
+  Registrations deliveryOrder() const;
+  void collectNodeListeners(Node* node, std::vector<std::pair<Node*, float>>& visitOrder) const;
+  bool takesPart(const Registration& registration) const;
+  std::shared_ptr<ActiveTouch> findActive(int touchId) const;
+  // Sends moves or ends to the claimers still taking part; the others get a
+  // cancel, so no claimer is left waiting for an end that never comes.
+  void deliver(ActiveTouch& active, bool ended);
+  void cancel(ActiveTouch& active);
+
   std::vector<std::shared_ptr<Registration>> registrations_;
   std::vector<std::shared_ptr<ActiveTouch>> active_;
   Node* root_ = nullptr;

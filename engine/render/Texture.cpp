@@ -1,6 +1,9 @@
 #include "engine/render/Texture.h"
 
 #include <atomic>
+#include <string>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -19,11 +22,25 @@ Texture::Texture(std::string path, std::vector<uint8_t> pixels, int wide, int hi
       high_(high) {}
 
 std::shared_ptr<Texture> Texture::fromFile(std::string fullPath, int pixelsWide, int pixelsHigh) {
+  if (pixelsWide < 0 || pixelsHigh < 0) pixelsWide = pixelsHigh = 0;
   return std::shared_ptr<Texture>(new Texture(std::move(fullPath), {}, pixelsWide, pixelsHigh));
 }
 
 std::shared_ptr<Texture> Texture::fromPixels(std::vector<uint8_t> rgba, int pixelsWide,
                                              int pixelsHigh) {
+  // A backend uploads wide × high × 4 bytes from the buffer; a buffer of any
+  // other size would be read out of bounds, so it becomes an empty texture.
+  const bool sane = pixelsWide > 0 && pixelsHigh > 0 && rgba.size() % 4 == 0 &&
+                    rgba.size() / 4 == static_cast<uint64_t>(pixelsWide) * pixelsHigh;
+  if (!sane) {
+    if (pixelsWide != 0 || pixelsHigh != 0 || !rgba.empty()) {
+      logWarning("Texture: " + std::to_string(rgba.size()) + " bytes do not make a " +
+                 std::to_string(pixelsWide) + " x " + std::to_string(pixelsHigh) +
+                 " RGBA image; texture left empty");
+    }
+    rgba.clear();
+    pixelsWide = pixelsHigh = 0;
+  }
   return std::shared_ptr<Texture>(new Texture({}, std::move(rgba), pixelsWide, pixelsHigh));
 }
 

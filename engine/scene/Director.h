@@ -8,20 +8,30 @@
 // are authored at 640 × 1136 for the full screen).
 //
 // Scenes. runWithScene starts the first scene; replaceScene swaps the running
-// scene for another, at once or through a transition. During a transition
-// both scenes exist (Transition.h states the order of their enter and exit
-// notifications), input is blocked, and the transition takes its full duration on the main
-// loop's clock. The replaced scene is destroyed at the end of the step in
-// which it left. A replaceScene during a transition waits for its end.
+// scene for another, at once or through a transition. At once: the old
+// scene's onExit, then the new scene's onEnter and onEnterTransitionDidFinish,
+// before replaceScene returns; the new scene is then the running scene and
+// the root for touches. During a transition both scenes exist (Transition.h
+// states the order of their enter and exit notifications), input is blocked,
+// the transition is the running scene, and it takes its full duration on the
+// main loop's clock. The replaced scene is destroyed at the end of the step in
+// which it left, so replacing the scene from inside one of its own callbacks
+// is safe. A replaceScene during a transition, or from inside a scene's enter
+// or exit notification, waits for that change to end; the latest such
+// request wins and earlier ones are dropped unentered.
 //
-// Frames. The director joins the main loop (phase "actions" for actions, the
-// render phase for drawing when a RenderContext is attached); pause()/resume()
+// Frames. The director joins the main loop: phase "director" (just before
+// drawing) ends finished transitions and starts waiting scenes, phase
+// "render" draws when a RenderContext is attached; pause()/resume()
 // stop and restart the frame loop (MainLoop::stopAnimation). The animation
 // interval (default 1/60 s) is what a real-time backend paces to.
 // Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "engine/core/SingletonRegistry.h"
 #include "engine/render/RenderContext.h"
@@ -30,6 +40,7 @@
 namespace engine {
 
 class Scene;
+class Transition;
 
 class Director {
  public:
@@ -51,16 +62,20 @@ class Director {
   Size getVisibleSize() const { return kDesignSize; }
   Vec2 getVisibleOrigin() const { return {0.0f, 0.0f}; }
   Size getWinSize() const { return kDesignSize; }
-  // The window's size in pixels (default 640 × 1136).
+  // The window's size in pixels (default 640 × 1136). A size that is not
+  // positive and finite is ignored with a log line.
   void setFrameSize(Size pixels);
   Size getFrameSize() const { return frameSize_; }
   float getContentScaleFactor() const { return kContentScaleFactor; }
   // Maps a point in frame pixels (origin top left, y down, as windows give
   // them) to design space under the show-all fit; and the letterboxed
-  // viewport of the design area inside the frame, in pixels.
+  // viewport of the design area inside the frame, in pixels. The viewport's
+  // origin is its top left corner (frame pixels grow downwards). Points on
+  // the bars map outside the design area.
   Vec2 convertFrameToDesign(Vec2 framePixel) const;
   Rect getViewportInFrame() const;
 
+  // Not positive or not finite: ignored with a log line.
   void setAnimationInterval(double seconds);
   double getAnimationInterval() const { return animationInterval_; }
   void pause();
@@ -75,19 +90,44 @@ class Director {
   // Builds and draws the current frame now (screenshots).
   void drawFrame(RenderContext& context) const;
 
-  // Ends the running scene (exit notifications, destruction); for shutdown.
+  // Ends the running scene (exit notifications, destruction at the end of
+  // the step; run one more step to flush it); for shutdown. A pending scene
+  // is dropped without entering.
   void end();
 
  private:
   friend class Singleton<Director>;
   Director();
 
-  // Yours to shape.
-  std::unique_ptr<Scene> running_;
+  // Scene changes happen in the director's own phase, just before drawing:
+  // a finished transition hands over, then a pending scene is started.
+  void advanceScenes(double dt);
+  void startScene(std::unique_ptr<Scene> scene);
+  void finishTransition(Transition& transition);
+  // Starts the scene asked for while another change was under way.
+  void startPending();
+  // Moves scenes that have left into the list destroyed at the end of the step.
+  void retire(std::vector<std::unique_ptr<Scene>> scenes);
+
+  std::unique_ptr<Scene> running_;  // a Transition while one runs
   std::unique_ptr<Scene> pending_;
+  // True while scenes are being swapped (their notifications run): a
+  // replaceScene from inside waits as pending.
+  bool changing_ = false;
+  // A transition started inside a step advances from the next step on; one
+  // started between steps (or from the main-thread queue) from the next
+  // step's time already. The marker, set first thing in every step's
+  // timers, tells the two apart.
+  uint64_t stepMarker_ = UINT64_MAX;
+  std::optional<uint64_t> transitionSkipStep_;
+  // Scenes that have left, destroyed at the end of the step; shared so the
+  // deferred work can tell whether the director still exists.
+  std::shared_ptr<std::vector<std::unique_ptr<Scene>>> retired_;
   Size frameSize_{640.0f, 1136.0f};
   double animationInterval_ = 1.0 / 60.0;
   RenderContext* renderContext_ = nullptr;
+  mutable DrawList frame_;           // reused from frame to frame
+  std::shared_ptr<Director*> self_;  // null once destroyed; read by the loop's hooks
 };
 
 }  // namespace engine

@@ -195,7 +195,10 @@ class Node {
   // --- Lifecycle ------------------------------------------------------------------
   bool isRunning() const { return running_; }
   // Called when the node (and then each child) joins a running tree, and
-  // before it leaves one (children first). Overrides call the base.
+  // before it leaves one (children first). Overrides call the base: the base
+  // onEnter marks the node running and enters the children, the base onExit
+  // exits the children and then marks the node stopped. The scene runner
+  // calls them on the scene.
   virtual void onEnter();
   virtual void onExit();
   // Called on every node of a scene once its entering transition is over.
@@ -237,6 +240,9 @@ class Node {
   // Appends this subtree's draw commands (invisible nodes skip their subtree).
   virtual void visit(DrawList& list, const VisitState& parent);
   // Appends this node's own commands; `world` maps node space to design space.
+  // `state` is what the parent passed down: draw with
+  // displayedOpacityFor(state) / displayedColorFor(state), clip to state.clip
+  // and tag commands with getGlobalZOrder().
   virtual void draw(DrawList& list, const Transform& world, const VisitState& state);
 
   // A weak handle that becomes null when the node is destroyed, for code that
@@ -264,9 +270,10 @@ class Node {
  private:
   void insertChild(std::unique_ptr<Node> child);
   std::unique_ptr<Node> takeChild(Node* child);
-  void enterTree();
-  void exitTree();
-  void cleanup();  // stops actions and timers of this subtree
+  std::vector<Ref> childRefs() const;  // a snapshot, for callbacks that change the tree
+  void cleanup();                      // stops actions and timers of this subtree
+  // Holds the node's timers and actions unless it is running and not paused.
+  void syncActivity();
 
   Node* parent_ = nullptr;
   std::vector<std::unique_ptr<Node>> children_;

@@ -1,0 +1,243 @@
+#include "engine/scene/Director.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/action/ActionRunner.h"
+#include "engine/core/Log.h"
+#include "engine/event/MainLoop.h"
+#include "engine/event/Scheduler.h"
+#include "engine/event/TouchDispatcher.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transition.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kScenePhase = "director";
+constexpr const char* kRenderPhase = "render";
+
+bool isPositiveFinite(double v) {
+  return std::isfinite(v) && v > 0;
+}
+
+}  // namespace
+
+Director::Director()
+    : retired_(std::make_shared<std::vector<std::unique_ptr<Scene>>>()),
+      self_(std::make_shared<Director*>(this)) {
+  // Whatever a node's destructor reaches must outlive the scenes held here:
+  // made first, these singletons are reset after the director.
+  Scheduler::getInstance();
+  ActionRunner::getInstance();
+  TouchDispatcher::getInstance();
+  // The hooks below reach the director through a weak handle, so they fall
+  // silent once it is gone, whichever singleton goes first at exit.
+  std::weak_ptr<Director*> self = self_;
+  Scheduler::getInstance().scheduleUpdate(this, std::numeric_limits<int>::min(), [self](double) {
+    if (auto director = self.lock(); director && *director)
+      (*director)->stepMarker_ = MainLoop::getInstance().getStepCount();
+  });
+  auto& loop = MainLoop::getInstance();
+  loop.addPhase(
+      kScenePhase,
+      [self](double dt) {
+        if (auto director = self.lock(); director && *director) (*director)->advanceScenes(dt);
+      },
+      kPhaseRankRender - 1);
+  loop.addPhase(
+      kRenderPhase,
+      [self](double) {
+        auto director = self.lock();
+        if (director && *director && (*director)->renderContext_)
+          (*director)->drawFrame(*(*director)->renderContext_);
+      },
+      kPhaseRankRender);
+}
+
+Director::~Director() {
+  *self_ = nullptr;
+  // Destroyed without exit notifications: nothing may call back into a
+  // director that is going away. A program ends its scenes (end() and one
+  // more step) before it exits, so none are left for the exit handlers.
+  pending_.reset();
+  running_.reset();
+  retired_->clear();
+}
+
+// --- Scenes -------------------------------------------------------------------
+
+void Director::runWithScene(std::unique_ptr<Scene> scene) {
+  if (running_) logWarning("Director: runWithScene with a scene running; replacing it");
+  replaceScene(std::move(scene));
+}
+
+void Director::replaceScene(std::unique_ptr<Scene> scene) {
+  if (!scene) {
+    logWarning("Director: replaceScene without a scene ignored");
+    return;
+  }
+  if (changing_ || isInTransition()) {
+    // The latest request wins; an earlier one that never ran is dropped.
+    std::vector<std::unique_ptr<Scene>> dropped;
+    if (pending_) dropped.push_back(std::move(pending_));
+    pending_ = std::move(scene);
+    retire(std::move(dropped));
+    return;
+  }
+  startScene(std::move(scene));
+}
+
+void Director::startScene(std::unique_ptr<Scene> scene) {
+  changing_ = true;
+  auto& touches = TouchDispatcher::getInstance();
+  std::unique_ptr<Scene> previous = std::move(running_);
+  if (auto* transition = dynamic_cast<Transition*>(scene.get())) {
+    running_ = std::move(scene);
+    const uint64_t step = MainLoop::getInstance().getStepCount();
+    transitionSkipStep_ = stepMarker_ == step ? std::optional<uint64_t>(step) : std::nullopt;
+    touches.setSceneRoot(transition->getInScene());
+    // The outgoing scene keeps running until the transition ends.
+    transition->start(std::move(previous));
+  } else {
+    std::vector<std::unique_ptr<Scene>> left;
+    if (previous) {
+      if (previous->isRunning()) previous->onExit();
+      left.push_back(std::move(previous));
+    }
+    running_ = std::move(scene);
+    Scene* entering = running_.get();
+    touches.setSceneRoot(entering);
+    entering->onEnter();
+    retire(std::move(left));
+    if (entering->isRunning()) entering->onEnterTransitionDidFinish();
+  }
+  changing_ = false;
+  startPending();
+}
+
+void Director::advanceScenes(double dt) {
+  if (auto* transition = dynamic_cast<Transition*>(running_.get())) {
+    if (transitionSkipStep_ != MainLoop::getInstance().getStepCount()) transition->advance(dt);
+    if (transition->isFinished()) finishTransition(*transition);
+  }
+  startPending();
+}
+
+void Director::finishTransition(Transition& transition) {
+  changing_ = true;
+  std::vector<std::unique_ptr<Scene>> left;
+  std::unique_ptr<Scene> incoming = transition.finish(left);
+  left.push_back(std::move(running_));  // the transition itself
+  running_ = std::move(incoming);
+  TouchDispatcher::getInstance().setSceneRoot(running_.get());
+  retire(std::move(left));
+  if (running_ && running_->isRunning()) running_->onEnterTransitionDidFinish();
+  changing_ = false;
+}
+
+void Director::startPending() {
+  if (!pending_ || changing_ || isInTransition()) return;
+  std::unique_ptr<Scene> next = std::move(pending_);
+  startScene(std::move(next));
+}
+
+void Director::end() {
+  changing_ = true;
+  std::vector<std::unique_ptr<Scene>> left;
+  if (pending_) left.push_back(std::move(pending_));
+  if (auto* transition = dynamic_cast<Transition*>(running_.get()))
+    transition->abandon(left);
+  else if (running_ && running_->isRunning())
+    running_->onExit();
+  if (running_) left.push_back(std::move(running_));
+  // A scene asked for by an exit notification does not start either.
+  if (pending_) left.push_back(std::move(pending_));
+  TouchDispatcher::getInstance().setSceneRoot(nullptr);
+  retire(std::move(left));
+  changing_ = false;
+}
+
+bool Director::isInTransition() const {
+  return dynamic_cast<const Transition*>(running_.get()) != nullptr;
+}
+
+Scene* Director::getRunningScene() const {
+  return running_.get();
+}
+
+void Director::retire(std::vector<std::unique_ptr<Scene>> scenes) {
+  if (scenes.empty()) return;
+  for (auto& scene : scenes)
+    retired_->push_back(std::move(scene));
+  std::weak_ptr<std::vector<std::unique_ptr<Scene>>> list = retired_;
+  MainLoop::getInstance().deferToEndOfStep([list] {
+    if (auto held = list.lock()) {
+      // Swapped out first: a destructor must not find the list half cleared.
+      std::vector<std::unique_ptr<Scene>> dying;
+      dying.swap(*held);
+    }
+  });
+}
+
+// --- Screen ---------------------------------------------------------------------
+
+void Director::setFrameSize(Size pixels) {
+  if (!isPositiveFinite(pixels.width) || !isPositiveFinite(pixels.height)) {
+    logWarning("Director: frame size " + std::to_string(pixels.width) + " x " +
+               std::to_string(pixels.height) + " ignored");
+    return;
+  }
+  frameSize_ = pixels;
+}
+
+Rect Director::getViewportInFrame() const {
+  const float scale =
+      std::min(frameSize_.width / kDesignSize.width, frameSize_.height / kDesignSize.height);
+  const float w = kDesignSize.width * scale, h = kDesignSize.height * scale;
+  return Rect((frameSize_.width - w) / 2, (frameSize_.height - h) / 2, w, h);
+}
+
+Vec2 Director::convertFrameToDesign(Vec2 framePixel) const {
+  const Rect viewport = getViewportInFrame();
+  const float scale = viewport.size.width / kDesignSize.width;
+  return {(framePixel.x - viewport.origin.x) / scale,
+          kDesignSize.height - (framePixel.y - viewport.origin.y) / scale};
+}
+
+// --- Frames ----------------------------------------------------------------------
+
+void Director::setAnimationInterval(double seconds) {
+  if (!isPositiveFinite(seconds)) {
+    logWarning("Director: animation interval " + std::to_string(seconds) + " ignored");
+    return;
+  }
+  animationInterval_ = seconds;
+}
+
+void Director::pause() {
+  MainLoop::getInstance().stopAnimation();
+}
+
+void Director::resume() {
+  MainLoop::getInstance().startAnimation();
+}
+
+bool Director::isPaused() const {
+  return !MainLoop::getInstance().isAnimating();
+}
+
+void Director::buildDrawList(DrawList& list) const {
+  list.clear();
+  if (running_) running_->visit(list, VisitState{});
+  list.sortByGlobalZ();
+}
+
+void Director::drawFrame(RenderContext& context) const {
+  buildDrawList(frame_);
+  context.drawFrame(frame_);
+}
+
+}  // namespace engine

@@ -1,0 +1,126 @@
+#include "engine/scene/Label.h"
+
+#include <cmath>
+
+namespace engine {
+namespace {
+
+bool sameStyle(const TextStyle& l, const TextStyle& r) {
+  return l.fontFile == r.fontFile && l.fontSize == r.fontSize && l.color == r.color &&
+         l.outlineColor == r.outlineColor && l.outlineWidth == r.outlineWidth &&
+         l.hAlign == r.hAlign && l.vAlign == r.vAlign && l.dimensions == r.dimensions &&
+         l.lineHeight == r.lineHeight;
+}
+
+// Sizes from game code must not turn into NaN or negative boxes.
+float sanePoints(float value) {
+  return std::isfinite(value) && value > 0.0f ? value : 0.0f;
+}
+
+}  // namespace
+
+std::unique_ptr<Label> Label::createWithTTF(const std::string& text, const std::string& fontFile,
+                                            float fontSize, Size dimensions, TextHAlignment hAlign,
+                                            TextVAlignment vAlign) {
+  auto label = std::make_unique<Label>();
+  label->text_ = text;
+  label->style_.fontFile = fontFile;
+  label->style_.fontSize = sanePoints(fontSize);
+  label->style_.dimensions = Size(sanePoints(dimensions.width), sanePoints(dimensions.height));
+  label->style_.hAlign = hAlign;
+  label->style_.vAlign = vAlign;
+  label->rerender();
+  return label;
+}
+
+template <typename Change>
+void Label::restyle(Change change) {
+  TextStyle next = style_;
+  change(next);
+  if (sameStyle(next, style_)) return;
+  style_ = std::move(next);
+  rerender();
+}
+
+void Label::setString(const std::string& text) {
+  if (text == text_) return;
+  text_ = text;
+  rerender();
+}
+
+void Label::setFontFile(const std::string& fontFile) {
+  restyle([&](TextStyle& s) { s.fontFile = fontFile; });
+}
+
+void Label::setFontSize(float points) {
+  restyle([&](TextStyle& s) { s.fontSize = sanePoints(points); });
+}
+
+void Label::setTextColor(Color4B color) {
+  textAlpha_ = color.a;
+  restyle([&](TextStyle& s) { s.color = Color3B{color.r, color.g, color.b}; });
+}
+
+Color4B Label::getTextColor() const {
+  return {style_.color.r, style_.color.g, style_.color.b, textAlpha_};
+}
+
+void Label::enableOutline(Color4B color, int width) {
+  restyle([&](TextStyle& s) {
+    s.outlineWidth = width > 0 ? width : 0;
+    s.outlineColor = width > 0 ? color : Color4B{0, 0, 0, 0};
+  });
+}
+
+void Label::setAlignment(TextHAlignment hAlign) {
+  setHorizontalAlignment(hAlign);
+}
+
+void Label::setAlignment(TextHAlignment hAlign, TextVAlignment vAlign) {
+  restyle([&](TextStyle& s) {
+    s.hAlign = hAlign;
+    s.vAlign = vAlign;
+  });
+}
+
+void Label::setHorizontalAlignment(TextHAlignment hAlign) {
+  restyle([&](TextStyle& s) { s.hAlign = hAlign; });
+}
+
+void Label::setVerticalAlignment(TextVAlignment vAlign) {
+  restyle([&](TextStyle& s) { s.vAlign = vAlign; });
+}
+
+void Label::setDimensions(float width, float height) {
+  restyle([&](TextStyle& s) { s.dimensions = Size(sanePoints(width), sanePoints(height)); });
+}
+
+void Label::setLineHeight(float points) {
+  restyle([&](TextStyle& s) { s.lineHeight = sanePoints(points); });
+}
+
+void Label::rerender() {
+  rendered_ = TextRenderer::current().render(text_, style_);
+  setContentSize(rendered_.size);
+}
+
+void Label::draw(DrawList& list, const Transform& world, const VisitState& state) {
+  if (!rendered_.texture) return;
+  const Color3B color = displayedColorFor(state);
+  const unsigned opacity = displayedOpacityFor(state) * unsigned{textAlpha_} / 255u;
+  DrawCommand command;
+  command.kind = DrawCommand::Kind::Texture;
+  command.globalZ = getGlobalZOrder();
+  command.transform = world;
+  command.size = getContentSize();
+  command.texture = rendered_.texture;
+  command.textureRect = Rect(0, 0, static_cast<float>(rendered_.texture->pixelsWide()),
+                             static_cast<float>(rendered_.texture->pixelsHigh()));
+  command.flipX = isFlippedX();
+  command.flipY = isFlippedY();
+  command.color = {color.r, color.g, color.b, static_cast<uint8_t>(opacity)};
+  command.clip = state.clip;
+  list.add(std::move(command));
+}
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+// A node that shows text (UTF-8, Japanese included) in a TrueType font.
+//
+// The text and its style (font file, size, text colour, outline, alignment,
+// box, line height) are turned into pixels by TextRenderer::current(): the
+// window backend's font renderer, or the estimate when headless. The label
+// re-renders whenever the text or a style setting actually changes, so its
+// content size is always the size of what it shows, right after the change.
+// The node colour and opacity tint and fade the rendered text on top of the
+// text colour, as for any node.
+// Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/render/TextRenderer.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+class Label : public Node {
+ public:
+  // `dimensions` 0 × 0 fits the text; a width wraps the text in a box of that
+  // width (a height of 0 then grows with the text).
+  static std::unique_ptr<Label> createWithTTF(const std::string& text, const std::string& fontFile,
+                                              float fontSize, Size dimensions = Size(),
+                                              TextHAlignment hAlign = TextHAlignment::Left,
+                                              TextVAlignment vAlign = TextVAlignment::Top);
+
+  Label() { rerender(); }
+
+  void setString(const std::string& text);
+  const std::string& getString() const { return text_; }
+
+  void setFontFile(const std::string& fontFile);
+  void setFontSize(float points);
+  // The alpha of the text colour fades the text on top of the node opacity.
+  void setTextColor(Color4B color);
+  Color4B getTextColor() const;
+  // A width of 0 or less removes the outline.
+  void enableOutline(Color4B color, int width);
+  void disableOutline() { enableOutline(Color4B{0, 0, 0, 0}, 0); }
+  void setAlignment(TextHAlignment hAlign);
+  void setAlignment(TextHAlignment hAlign, TextVAlignment vAlign);
+  void setHorizontalAlignment(TextHAlignment hAlign);
+  void setVerticalAlignment(TextVAlignment vAlign);
+  void setDimensions(float width, float height);
+  Size getDimensions() const { return style_.dimensions; }
+  // 0 uses the font's own line height.
+  void setLineHeight(float points);
+  float getLineHeight() const { return style_.lineHeight; }
+
+  const TextStyle& getStyle() const { return style_; }
+  // The rendered text; its texture is null when headless or empty.
+  const RenderedText& getRendered() const { return rendered_; }
+
+  void draw(DrawList& list, const Transform& world, const VisitState& state) override;
+
+ private:
+  // Applies a style change and re-renders when it changed anything.
+  template <typename Change>
+  void restyle(Change change);
+  void rerender();
+
+  std::string text_;
+  TextStyle style_;
+  uint8_t textAlpha_ = 255;
+  RenderedText rendered_;
+};
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#include "engine/scene/Layer.h"
+
+#include "engine/scene/Director.h"
+
+namespace engine {
+
+Layer::Layer() {
+  setAnchorPoint({0.0f, 0.0f});
+  setIgnoreAnchorPointForPosition(true);
+  setContentSize(Director::kDesignSize);
+}
+
+std::unique_ptr<LayerColor> LayerColor::create() {
+  return create(Color4B{0, 0, 0, 0});
+}
+
+std::unique_ptr<LayerColor> LayerColor::create(Color4B color) {
+  auto layer = std::make_unique<LayerColor>();
+  layer->setColor4B(color);
+  return layer;
+}
+
+std::unique_ptr<LayerColor> LayerColor::create(Color4B color, float width, float height) {
+  auto layer = create(color);
+  layer->setContentSize(Size(width, height));
+  return layer;
+}
+
+void LayerColor::setColor4B(Color4B color) {
+  setColor(Color3B{color.r, color.g, color.b});
+  setOpacity(color.a);
+}
+
+void LayerColor::draw(DrawList& list, const Transform& world, const VisitState& state) {
+  const Color3B color = displayedColorFor(state);
+  const uint8_t opacity = displayedOpacityFor(state);
+  if (opacity == 0) return;
+  DrawCommand command;
+  command.kind = DrawCommand::Kind::Rect;
+  command.globalZ = getGlobalZOrder();
+  command.transform = world;
+  command.size = getContentSize();
+  command.color = {color.r, color.g, color.b, opacity};
+  command.clip = state.clip;
+  list.add(std::move(command));
+}
+
+}  // namespace engine

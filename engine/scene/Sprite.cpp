@@ -1,0 +1,77 @@
+#include "engine/scene/Sprite.h"
+
+#include "engine/scene/TextureCache.h"
+
+namespace engine {
+
+std::unique_ptr<Sprite> Sprite::create() {
+  return std::make_unique<Sprite>();
+}
+
+std::unique_ptr<Sprite> Sprite::create(const std::string& file) {
+  auto sprite = std::make_unique<Sprite>();
+  sprite->setTexture(file);
+  return sprite;
+}
+
+std::unique_ptr<Sprite> Sprite::create(const std::string& file, const Rect& rect) {
+  auto sprite = std::make_unique<Sprite>();
+  if (sprite->setTexture(file)) sprite->setTextureRect(rect);
+  return sprite;
+}
+
+std::unique_ptr<Sprite> Sprite::createWithTexture(std::shared_ptr<const Texture> texture) {
+  auto sprite = std::make_unique<Sprite>();
+  sprite->setTexture(std::move(texture));
+  return sprite;
+}
+
+std::unique_ptr<Sprite> Sprite::createWithTexture(std::shared_ptr<const Texture> texture,
+                                                  const Rect& rect) {
+  auto sprite = std::make_unique<Sprite>();
+  const bool hasTexture = texture != nullptr;
+  sprite->setTexture(std::move(texture));
+  if (hasTexture) sprite->setTextureRect(rect);
+  return sprite;
+}
+
+bool Sprite::setTexture(const std::string& file) {
+  auto texture = TextureCache::getInstance().addImage(file);
+  const bool found = texture != nullptr;
+  setTexture(std::move(texture));
+  return found;
+}
+
+void Sprite::setTexture(std::shared_ptr<const Texture> texture) {
+  texture_ = std::move(texture);
+  if (texture_) {
+    setTextureRect(Rect(0, 0, static_cast<float>(texture_->pixelsWide()),
+                        static_cast<float>(texture_->pixelsHigh())));
+  } else {
+    setTextureRect(Rect());
+  }
+}
+
+void Sprite::setTextureRect(const Rect& rect) {
+  textureRect_ = rect;
+  setContentSize(Size(rect.size.width / kContentScale, rect.size.height / kContentScale));
+}
+
+void Sprite::draw(DrawList& list, const Transform& world, const VisitState& state) {
+  if (!texture_) return;
+  const Color3B color = displayedColorFor(state);
+  DrawCommand command;
+  command.kind = DrawCommand::Kind::Texture;
+  command.globalZ = getGlobalZOrder();
+  command.transform = world;
+  command.size = getContentSize();
+  command.texture = texture_;
+  command.textureRect = textureRect_;
+  command.flipX = isFlippedX();
+  command.flipY = isFlippedY();
+  command.color = {color.r, color.g, color.b, displayedOpacityFor(state)};
+  command.clip = state.clip;
+  list.add(std::move(command));
+}
+
+}  // namespace engine

@@ -1,0 +1,261 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SceneTestSupport.h"
+#include "TestEnvironment.h"
+#include "engine/action/ActionRunner.h"
+#include "engine/event/Scheduler.h"
+#include "engine/scene/Node.h"
+
+namespace {
+
+using engine::Node;
+using scenetest::CallOnce;
+using scenetest::JournalNode;
+using scenetest::runningScene;
+using scenetest::steps;
+
+class NodeTreeTest : public GameTest {};
+
+TEST_F(NodeTreeTest, NodeRemovedInItsOwnTimerLivesUntilTheEndOfTheStep) {
+  std::vector<std::string> journal;
+  auto scene = runningScene();
+  auto* node = scene->addChild(std::make_unique<JournalNode>("a", journal));
+  Node::Ref ref = node->ref();
+  int firings = 0;
+  node->schedule(
+      [&](double) {
+        ++firings;
+        node->removeFromParent();
+        // Still a whole node while its callback runs.
+        journal.push_back("after remove " + node->getName());
+        EXPECT_FALSE(node->isRunning());
+        EXPECT_TRUE(ref);
+      },
+      0.0, "tick");
+  steps(1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"enter a", "exit a", "after remove a", "~a"}));
+  EXPECT_FALSE(ref);
+  steps(5);
+  EXPECT_EQ(firings, 1);
+}
+
+TEST_F(NodeTreeTest, NodeRemovedInItsOwnActionIsDestroyedAfterTheStep) {
+  auto scene = runningScene();
+  Node* node = scene->addChild(Node::create());
+  Node::Ref ref = node->ref();
+  bool aliveInside = false;
+  node->runAction(std::make_unique<CallOnce>([&] {
+    node->removeFromParent();
+    aliveInside = static_cast<bool>(ref);
+  }));
+  steps(1);
+  EXPECT_TRUE(aliveInside);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+TEST_F(NodeTreeTest, RemovedNodesNeverFireTimersOrActions) {
+  // With and without cleanup: a node out of the tree is held, then destroyed.
+  for (bool cleanup : {true, false}) {
+    SCOPED_TRACE(cleanup ? "cleanup" : "no cleanup");
+    auto scene = runningScene();
+    Node* node = scene->addChild(Node::create());
+    int timer = 0, action = 0;
+    node->schedule([&](double) { ++timer; }, 0.0, "t");
+    node->runAction(std::make_unique<CallOnce>([&] { ++action; }));
+    node->removeFromParent(cleanup);
+    steps(3);
+    EXPECT_EQ(timer, 0);
+    EXPECT_EQ(action, 0);
+    EXPECT_EQ(engine::ActionRunner::getInstance().getNumberOfRunningActions(node), 0u);
+  }
+}
+
+TEST_F(NodeTreeTest, RefGoesNullOnlyAtTheEndOfTheStepWhenRemovedOutsideOne) {
+  auto scene = runningScene();
+  Node* node = scene->addChild(Node::create());
+  Node::Ref ref = node->ref();
+  node->removeFromParent();
+  EXPECT_TRUE(ref);
+  EXPECT_EQ(node->getParent(), nullptr);
+  steps(1);
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(NodeTreeTest, WorkStartedBeforeEnterWaitsForIt) {
+  auto scene = engine::Scene::create();
+  Node* node = scene->addChild(Node::create());
+  int timer = 0, action = 0;
+  node->schedule([&](double) { ++timer; }, 0.0, "t");
+  node->runAction(std::make_unique<CallOnce>([&] { ++action; }));
+  steps(2);
+  EXPECT_EQ(timer + action, 0);
+  scene->onEnter();
+  steps(1);
+  EXPECT_EQ(timer, 1);
+  EXPECT_EQ(action, 1);
+}
+
+TEST_F(NodeTreeTest, PauseHoldsOnlyTheNodesOwnWork) {
+  auto scene = runningScene();
+  Node* parent = scene->addChild(Node::create());
+  Node* child = parent->addChild(Node::create());
+  int parentTicks = 0, childTicks = 0;
+  parent->schedule([&](double) { ++parentTicks; }, 0.0, "t");
+  child->schedule([&](double) { ++childTicks; }, 0.0, "t");
+  parent->pause();
+  steps(2);
+  EXPECT_EQ(parentTicks, 0);
+  EXPECT_EQ(childTicks, 2);
+  parent->resume();
+  steps(1);
+  EXPECT_EQ(parentTicks, 1);
+  // Leaving and re-entering the tree keeps the pause.
+  parent->pause();
+  auto detached = scene->detachChild(parent);
+  scene->addChild(std::move(detached));
+  steps(1);
+  EXPECT_EQ(parentTicks, 1);
+}
+
+TEST_F(NodeTreeTest, DetachedNodeKeepsItsActionsAndResumesThemWhenReadded) {
+  auto scene = runningScene();
+  Node* a = scene->addChild(Node::create());
+  Node* b = scene->addChild(Node::create());
+  int ticks = 0;
+  a->schedule([&](double) { ++ticks; }, 0.0, "t");
+  auto moving = scene->detachChild(a);
+  ASSERT_EQ(moving.get(), a);
+  steps(1);
+  EXPECT_EQ(ticks, 0);
+  b->addChild(std::move(moving));
+  steps(1);
+  EXPECT_EQ(ticks, 1);
+  EXPECT_EQ(a->getParent(), b);
+  EXPECT_EQ(scene->detachChild(a), nullptr);  // not a direct child
+}
+
+TEST_F(NodeTreeTest, EnterIsParentFirstAndExitIsChildrenFirst) {
+  std::vector<std::string> journal;
+  auto scene = engine::Scene::create();
+  auto* parent = scene->addChild(std::make_unique<JournalNode>("parent", journal));
+  parent->addChild(std::make_unique<JournalNode>("first", journal));
+  parent->addChild(std::make_unique<JournalNode>("second", journal));
+  scene->onEnter();
+  EXPECT_EQ(journal, (std::vector<std::string>{"enter parent", "enter first", "enter second"}));
+  journal.clear();
+  scene->onExit();
+  EXPECT_EQ(journal, (std::vector<std::string>{"exit first", "exit second", "exit parent"}));
+  EXPECT_FALSE(parent->isRunning());
+  // A child added to a running node enters at once; to a stopped one, not.
+  journal.clear();
+  parent->addChild(std::make_unique<JournalNode>("late", journal));
+  EXPECT_TRUE(journal.empty());
+  scene->onEnter();
+  journal.clear();
+  parent->addChild(std::make_unique<JournalNode>("live", journal));
+  EXPECT_EQ(journal, std::vector<std::string>{"enter live"});
+}
+
+TEST_F(NodeTreeTest, ChildRemovingASiblingDuringEnterIsSafe) {
+  std::vector<std::string> journal;
+  auto scene = engine::Scene::create();
+  auto* first = scene->addChild(std::make_unique<JournalNode>("first", journal));
+  auto* second = scene->addChild(std::make_unique<JournalNode>("second", journal));
+  first->setOnEnterCallback([&] { scene->removeChild(second); });
+  scene->onEnter();
+  steps(1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"enter first", "~second"}));
+}
+
+TEST_F(NodeTreeTest, ChildrenAreOrderedByLocalZThenArrival) {
+  auto scene = engine::Scene::create();
+  auto add = [&](const char* name, int z) {
+    auto node = Node::create();
+    node->setName(name);
+    return scene->addChild(std::move(node), z);
+  };
+  add("a", 0);
+  add("b", -1);
+  Node* c = add("c", 0);
+  add("d", 2);
+  auto names = [&] {
+    std::string out;
+    for (const auto& child : scene->getChildren())
+      out += child->getName();
+    return out;
+  };
+  EXPECT_EQ(names(), "bacd");
+  c->setLocalZOrder(-1);  // goes after the other -1
+  EXPECT_EQ(names(), "bcad");
+  scene->getChildByName("a")->setLocalZOrder(2);
+  EXPECT_EQ(names(), "bcda");
+}
+
+TEST_F(NodeTreeTest, LookupAndRemovalByTagAndName) {
+  auto scene = engine::Scene::create();
+  Node* tagged = scene->addChild(Node::create(), 0, 7);
+  Node* named = scene->addChild(Node::create(), 0, std::string("menu"));
+  scene->addChild(Node::create(), 0, 7);  // a second 7: lookups find the first
+  EXPECT_EQ(scene->getChildByTag(7), tagged);
+  EXPECT_EQ(scene->getChildByName("menu"), named);
+  EXPECT_EQ(scene->getChildByTag(8), nullptr);
+  EXPECT_EQ(scene->getChildByName("none"), nullptr);
+  EXPECT_EQ(scene->getChildByName<engine::Scene>("menu"), nullptr);  // wrong type
+  EXPECT_EQ(tagged->getScene(), scene.get());
+
+  scene->removeChildByTag(7);
+  EXPECT_NE(scene->getChildByTag(7), tagged);
+  EXPECT_NE(scene->getChildByTag(7), nullptr);
+  scene->removeChildByName("menu");
+  EXPECT_EQ(scene->getChildByName("menu"), nullptr);
+  scene->removeChildByTag(99);  // absent: nothing happens
+  EXPECT_EQ(scene->getChildrenCount(), 1u);
+}
+
+TEST_F(NodeTreeTest, NullChildAndForeignRemovalAreHarmless) {
+  auto scene = engine::Scene::create();
+  EXPECT_EQ(scene->addChild(std::unique_ptr<Node>()), nullptr);
+  EXPECT_TRUE(logContains("null child"));
+  auto other = Node::create();
+  Node* stranger = other->addChild(Node::create());
+  scene->removeChild(stranger);
+  scene->removeChild(nullptr);
+  EXPECT_EQ(stranger->getParent(), other.get());
+}
+
+TEST_F(NodeTreeTest, DestroyingAParentTakesTheChildrensWorkWithIt) {
+  auto scene = runningScene();
+  Node* parent = scene->addChild(Node::create());
+  Node* child = parent->addChild(Node::create());
+  Node::Ref childRef = child->ref();
+  int ticks = 0;
+  child->schedule([&](double) { ++ticks; }, 0.0, "t");
+  child->runAction(std::make_unique<CallOnce>([&] { ++ticks; }));
+  scene->removeAllChildren();
+  steps(2);
+  EXPECT_FALSE(childRef);
+  EXPECT_EQ(ticks, 0);
+  EXPECT_FALSE(engine::Scheduler::getInstance().isScheduled("t", child));
+}
+
+TEST_F(NodeTreeTest, UpdateRunsEveryStepWhileRunning) {
+  struct Counter : Node {
+    int calls = 0;
+    float last = 0;
+    void update(float dt) override { ++calls, last = dt; }
+  };
+  auto scene = runningScene();
+  auto* counter = scene->addChild(std::make_unique<Counter>());
+  counter->scheduleUpdate();
+  steps(3);
+  EXPECT_EQ(counter->calls, 3);
+  EXPECT_FLOAT_EQ(counter->last, static_cast<float>(scenetest::kFrame));
+  counter->unscheduleUpdate();
+  steps(1);
+  EXPECT_EQ(counter->calls, 3);
+}
+
+}  // namespace
