@@ -1,0 +1,61 @@
+#include "frame/TrackingMenu.h"
+
+using engine::MenuItem;
+using engine::Touch;
+
+std::unique_ptr<TrackingMenu> TrackingMenu::createWithItems(
+    std::unique_ptr<MenuItem> item, std::vector<std::unique_ptr<MenuItem>> more) {
+  auto menu = std::make_unique<TrackingMenu>();
+  menu->addItem(std::move(item));
+  for (auto& other : more)
+    menu->addItem(std::move(other));
+  return menu;
+}
+
+std::unique_ptr<TrackingMenu> TrackingMenu::createWithArray(
+    std::vector<std::unique_ptr<MenuItem>> items) {
+  auto menu = std::make_unique<TrackingMenu>();
+  for (auto& item : items)
+    menu->addItem(std::move(item));
+  return menu;
+}
+
+bool TrackingMenu::onTouchBegan(const Touch& touch) {
+  const bool accepted = Menu::onTouchBegan(touch);
+  if (accepted && tracking_ && getSelectedItem()) scheduleUpdate();
+  return accepted;
+}
+
+void TrackingMenu::onTouchMoved(const Touch& touch) {
+  const State before = getState();
+  Menu::onTouchMoved(touch);
+  const State after = getState();
+  if (!tracking_ || after == before) return;
+  if (after == State::Waiting) {
+    unscheduleUpdate();  // the finger left the item
+  } else {
+    scheduleUpdate();  // and came back onto one
+  }
+}
+
+void TrackingMenu::onTouchEnded(const Touch& touch) {
+  // The item's own callback fires in here, and may remove this menu; it stays
+  // valid until the end of the frame step.
+  Menu::onTouchEnded(touch);
+  // Stopped even when the callback was cleared during the hold, so no update
+  // is left running.
+  unscheduleUpdate();
+}
+
+void TrackingMenu::onTouchCancelled(const Touch& touch) {
+  Menu::onTouchCancelled(touch);
+  unscheduleUpdate();
+}
+
+void TrackingMenu::update(float dt) {
+  (void)dt;
+  MenuItem* item = getSelectedItem();
+  if (!tracking_ || !item || getState() != State::TrackingTouch) return;
+  TrackingCallback callback = tracking_;  // survives a callback that replaces it
+  callback(item);
+}

@@ -1,0 +1,39 @@
+#include "engine/action/Fade.h"
+
+#include <cmath>
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+namespace {
+
+uint8_t lerp(uint8_t from, uint8_t to, double t) {
+  if (t >= 1.0) return to;
+  double value = from + (static_cast<double>(to) - from) * t;
+  return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+}
+
+}  // namespace
+
+void FadeTo::startWithTarget(Node* target) {
+  ActionInterval::startWithTarget(target);
+  if (target) start_ = target->getOpacity();
+}
+
+void FadeTo::update(double progress) {
+  if (target_) target_->setOpacity(lerp(start_, end_, progress));
+}
+
+void TintTo::startWithTarget(Node* target) {
+  ActionInterval::startWithTarget(target);
+  if (target) start_ = target->getColor();
+}
+
+void TintTo::update(double progress) {
+  if (!target_) return;
+  target_->setColor({lerp(start_.r, end_.r, progress), lerp(start_.g, end_.g, progress),
+                     lerp(start_.b, end_.b, progress)});
+}
+
+}  // namespace engine

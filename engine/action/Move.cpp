@@ -1,0 +1,80 @@
+#include "engine/action/Move.h"
+
+#include <cmath>
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+namespace {
+
+Vec2 lerp(Vec2 from, Vec2 to, double t) {
+  if (t >= 1.0) return to;  // exactly on the end, whatever the rounding
+  return {static_cast<float>(from.x + (to.x - from.x) * t),
+          static_cast<float>(from.y + (to.y - from.y) * t)};
+}
+
+}  // namespace
+
+void MoveTo::startWithTarget(Node* target) {
+  ActionInterval::startWithTarget(target);
+  if (target) start_ = target->getPosition();
+}
+
+void MoveTo::update(double progress) {
+  if (target_) target_->setPosition(lerp(start_, end_, progress));
+}
+
+void MoveBy::startWithTarget(Node* target) {
+  ActionInterval::startWithTarget(target);
+  if (target) start_ = target->getPosition();
+}
+
+void MoveBy::update(double progress) {
+  if (target_) target_->setPosition(lerp(start_, start_ + delta_, progress));
+}
+
+void JumpBy::startWithTarget(Node* target) {
+  ActionInterval::startWithTarget(target);
+  if (target) start_ = target->getPosition();
+}
+
+void JumpBy::update(double progress) {
+  if (!target_) return;
+  Vec2 onLine = lerp(start_, start_ + delta_, progress);
+  if (progress < 1.0 && jumps_ > 0) {
+    // Each hop is the parabola 4·h·f·(1 − f) over its share f of the way.
+    double f = std::fmod(progress * jumps_, 1.0);
+    onLine.y += static_cast<float>(height_ * 4.0 * f * (1.0 - f));
+  }
+  target_->setPosition(onLine);
+}
+
+void JumpTo::startWithTarget(Node* target) {
+  JumpBy::startWithTarget(target);
+  delta_ = end_ - start_;
+}
+
+void BezierTo::startWithTarget(Node* target) {
+  ActionInterval::startWithTarget(target);
+  if (target) start_ = target->getPosition();
+}
+
+void BezierTo::update(double progress) {
+  if (!target_) return;
+  if (progress >= 1.0) {
+    target_->setPosition(config_.endPosition);
+    return;
+  }
+  double t = progress;
+  double u = 1.0 - t;
+  auto curve = [&](float p0, float p1, float p2, float p3) {
+    return static_cast<float>(u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 +
+                              t * t * t * p3);
+  };
+  const BezierConfig& c = config_;
+  target_->setPosition(curve(start_.x, c.controlPoint1.x, c.controlPoint2.x, c.endPosition.x),
+                       curve(start_.y, c.controlPoint1.y, c.controlPoint2.y, c.endPosition.y));
+}
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#include "engine/action/Scale.h"
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+namespace {
+
+float lerp(float from, float to, double t) {
+  if (t >= 1.0) return to;
+  return static_cast<float>(from + (to - from) * t);
+}
+
+}  // namespace
+
+void ScaleTo::startWithTarget(Node* target) {
+  ActionInterval::startWithTarget(target);
+  if (!target) return;
+  startX_ = target->getScaleX();
+  startY_ = target->getScaleY();
+}
+
+void ScaleTo::update(double progress) {
+  if (!target_) return;
+  target_->setScaleX(lerp(startX_, endX_, progress));
+  target_->setScaleY(lerp(startY_, endY_, progress));
+}
+
+void ScaleBy::startWithTarget(Node* target) {
+  ScaleTo::startWithTarget(target);
+  // A repeated ScaleBy compounds: each start multiplies the scale it finds.
+  endX_ = startX_ * factorX_;
+  endY_ = startY_ * factorY_;
+}
+
+}  // namespace engine

@@ -1,0 +1,148 @@
+#include "engine/scene/Menu.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/ScrollView.h"
+
+namespace engine {
+
+std::unique_ptr<Menu> Menu::createWithArray(std::vector<std::unique_ptr<MenuItem>> items) {
+  auto menu = std::make_unique<Menu>();
+  for (auto& item : items)
+    menu->addItem(std::move(item));
+  return menu;
+}
+
+Menu::Menu() {
+  setIgnoreAnchorPointForPosition(true);
+  setAnchorPoint(Vec2(0.5f, 0.5f));
+  setContentSize(Director::kDesignSize);
+  listenForTouchesOn(this);
+}
+
+MenuItem* Menu::addItem(std::unique_ptr<MenuItem> item, int localZOrder, int tag) {
+  if (!item) {
+    logWarning("Menu: null item ignored");
+    return nullptr;
+  }
+  return addChild(std::move(item), localZOrder, tag);
+}
+
+std::vector<MenuItem*> Menu::menuItems() const {
+  std::vector<MenuItem*> items;
+  for (const auto& child : getChildren()) {
+    if (auto* item = dynamic_cast<MenuItem*>(child.get())) items.push_back(item);
+  }
+  return items;
+}
+
+MenuItem* Menu::getItemForTouch(Vec2 worldPoint) const {
+  if (!ScrollView::isPointVisibleThroughAncestors(this, worldPoint)) return nullptr;
+  const Vec2 local = convertToNodeSpace(worldPoint);
+  const auto items = menuItems();
+  // Children are in drawing order; the front-most is the last one.
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    MenuItem* item = *it;
+    if (item->isVisible() && item->isEnabled() && item->rect().containsPoint(local)) return item;
+  }
+  return nullptr;
+}
+
+void Menu::dropSelection() {
+  if (MenuItem* item = selectedRef_ ? selectedItem_ : nullptr) item->unselected();
+  selectedItem_ = nullptr;
+  selectedRef_ = Node::Ref();
+  state_ = State::Waiting;
+}
+
+bool Menu::onTouchBegan(const Touch& touch) {
+  if (touchId_ || !enabled_ || !isVisible()) return false;
+  MenuItem* item = getItemForTouch(touch.location);
+  if (!item) return false;
+  touchId_ = touch.id;
+  selectedItem_ = item;
+  selectedRef_ = item->ref();
+  state_ = State::TrackingTouch;
+  item->selected();
+  return true;
+}
+
+void Menu::onTouchMoved(const Touch& touch) {
+  if (!touchId_ || *touchId_ != touch.id) return;
+  MenuItem* item = getItemForTouch(touch.location);
+  MenuItem* current = selectedRef_ ? selectedItem_ : nullptr;
+  if (item == current && (item != nullptr) == (state_ == State::TrackingTouch)) return;
+  dropSelection();
+  if (!item) return;
+  selectedItem_ = item;
+  selectedRef_ = item->ref();
+  state_ = State::TrackingTouch;
+  item->selected();
+}
+
+void Menu::onTouchEnded(const Touch& touch) {
+  if (!touchId_ || *touchId_ != touch.id) return;
+  touchId_.reset();
+  MenuItem* item = state_ == State::TrackingTouch && selectedRef_ ? selectedItem_ : nullptr;
+  Node::Ref guard = selectedRef_;
+  dropSelection();
+  // The callback may remove the item or the menu; both stay valid until the
+  // end of the frame step.
+  if (item && guard) item->activate();
+}
+
+void Menu::onTouchCancelled(const Touch& touch) {
+  if (!touchId_ || *touchId_ != touch.id) return;
+  touchId_.reset();
+  dropSelection();
+}
+
+void Menu::onExit() {
+  // A menu taken off the screen mid-touch gets no end; forget the touch so it
+  // works again when it comes back.
+  touchId_.reset();
+  dropSelection();
+  Node::onExit();
+}
+
+namespace {
+
+std::vector<MenuItem*> visibleOnly(std::vector<MenuItem*> items) {
+  std::erase_if(items, [](MenuItem* item) { return !item->isVisible(); });
+  return items;
+}
+
+}  // namespace
+
+void Menu::alignItemsHorizontallyWithPadding(float padding) {
+  const auto items = visibleOnly(menuItems());
+  float width = -padding;
+  for (MenuItem* item : items)
+    width += item->getContentSize().width * item->getScaleX() + padding;
+  float x = -width / 2.0f;
+  for (MenuItem* item : items) {
+    const float w = item->getContentSize().width * item->getScaleX();
+    // Placed by the centre of its box, wherever its anchor is.
+    const float anchorOffset = (item->getAnchorPoint().x - 0.5f) * w;
+    const float h = item->getContentSize().height * item->getScaleY();
+    item->setPosition(Vec2(x + w / 2.0f + anchorOffset, (item->getAnchorPoint().y - 0.5f) * h));
+    x += w + padding;
+  }
+}
+
+void Menu::alignItemsVerticallyWithPadding(float padding) {
+  const auto items = visibleOnly(menuItems());
+  float height = -padding;
+  for (MenuItem* item : items)
+    height += item->getContentSize().height * item->getScaleY() + padding;
+  float y = height / 2.0f;
+  for (MenuItem* item : items) {
+    const float h = item->getContentSize().height * item->getScaleY();
+    const float anchorOffset = (item->getAnchorPoint().y - 0.5f) * h;
+    const float w = item->getContentSize().width * item->getScaleX();
+    item->setPosition(Vec2((item->getAnchorPoint().x - 0.5f) * w, y - h / 2.0f + anchorOffset));
+    y -= h + padding;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+// A group of MenuItems that share one touch handler.
+//
+// A menu is placed by its origin (the anchor is ignored for its position;
+// default position (0, 0)) and starts as large as the design area; its items
+// are its children, positioned in its space. It takes touches through a
+// scene-graph listener that swallows what it claims.
+//
+// States. The menu waits until a touch begins on an enabled, visible item;
+// it then claims the touch, selects that item and tracks the touch. A move
+// that leaves the item unselects it and returns the menu to waiting, though
+// the touch stays the menu's; a move onto an item (the same or another one)
+// selects that item and tracks again. When the touch ends on an item, the
+// item is unselected and activated (its callback fires once); an end
+// elsewhere, or a cancel, activates nothing. While a touch is the menu's, a
+// second touch is refused. A disabled or invisible menu claims nothing.
+//
+// Subclasses can extend the touch handling by overriding the onTouch*
+// methods and calling the menu's own first.
+// Main thread only.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/event/TouchHandler.h"
+#include "engine/scene/MenuItem.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+class Menu : public Node, protected TouchHandler {
+ public:
+  enum class State { Waiting, TrackingTouch };
+
+  static constexpr float kDefaultPadding = 5.0f;
+
+  // Menu::create(item1, item2, ...); null items are dropped.
+  template <typename... Items>
+  static std::unique_ptr<Menu> create(std::unique_ptr<Items>... items) {
+    auto menu = std::make_unique<Menu>();
+    (menu->addItem(std::move(items)), ...);
+    return menu;
+  }
+  static std::unique_ptr<Menu> createWithArray(std::vector<std::unique_ptr<MenuItem>> items);
+
+  Menu();
+
+  // Adds an item as a child (null ignored, log line); returns it.
+  MenuItem* addItem(std::unique_ptr<MenuItem> item, int localZOrder = 0, int tag = kInvalidTag);
+  template <typename T>
+  T* addItem(std::unique_ptr<T> item, int localZOrder = 0, int tag = kInvalidTag) {
+    return static_cast<T*>(addItem(std::unique_ptr<MenuItem>(std::move(item)), localZOrder, tag));
+  }
+
+  void setEnabled(bool enabled) { enabled_ = enabled; }
+  bool isEnabled() const { return enabled_; }
+
+  State getState() const { return state_; }
+  // The item under the touch being tracked, or null.
+  MenuItem* getSelectedItem() const { return selectedRef_ ? selectedItem_ : nullptr; }
+
+  // Lays the visible items out in a row or a column centred on the menu's
+  // origin, `padding` points apart.
+  void alignItemsHorizontally() { alignItemsHorizontallyWithPadding(kDefaultPadding); }
+  void alignItemsHorizontallyWithPadding(float padding);
+  void alignItemsVertically() { alignItemsVerticallyWithPadding(kDefaultPadding); }
+  void alignItemsVerticallyWithPadding(float padding);
+
+  void onExit() override;
+
+ protected:
+  bool onTouchBegan(const Touch& touch) override;
+  void onTouchMoved(const Touch& touch) override;
+  void onTouchEnded(const Touch& touch) override;
+  void onTouchCancelled(const Touch& touch) override;
+
+  // The front-most enabled, visible item under a point in design space.
+  MenuItem* getItemForTouch(Vec2 worldPoint) const;
+
+ private:
+  // Unselects the selected item, if any, and returns to waiting.
+  void dropSelection();
+  std::vector<MenuItem*> menuItems() const;
+
+  State state_ = State::Waiting;
+  MenuItem* selectedItem_ = nullptr;
+  Node::Ref selectedRef_;  // guards against an item that died meanwhile
+  std::optional<int> touchId_;
+  bool enabled_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,168 @@
+// The touchable entries of a Menu.
+//
+// A MenuItem is a node with a callback. The menu that holds it selects it
+// while a touch rests on it, unselects it when the touch leaves or ends, and
+// activates it when a touch ends on it; activate() calls the callback, but
+// only while the item is enabled. An item is hit by a touch inside its
+// bounding box (in the menu's space).
+//
+// MenuItemSprite / MenuItemImage show one of three images as a child: the
+// disabled image while disabled (when there is one), else the selected image
+// while selected (when there is one), else the normal image. The item's
+// content size is the normal image's.
+//
+// MenuItemLabel shows a label, greyed while disabled.
+//
+// MenuItemToggle holds two or more sub-items and shows exactly the one at the
+// selected index. Activating it first moves the index on by one (wrapping
+// around), then calls the callback, which can read the new index.
+// Main thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+class Label;
+
+class MenuItem : public Node {
+ public:
+  using Callback = std::function<void(MenuItem* item)>;
+
+  static std::unique_ptr<MenuItem> create(Callback callback = nullptr) {
+    return std::make_unique<MenuItem>(std::move(callback));
+  }
+  explicit MenuItem(Callback callback = nullptr) : callback_(std::move(callback)) {}
+
+  // An empty callback makes taps on the item do nothing.
+  void setCallback(Callback callback) { callback_ = std::move(callback); }
+  bool hasCallback() const { return static_cast<bool>(callback_); }
+
+  virtual void activate();
+  virtual void selected() { selected_ = true; }
+  virtual void unselected() { selected_ = false; }
+  bool isSelected() const { return selected_; }
+  virtual void setEnabled(bool enabled) { enabled_ = enabled; }
+  bool isEnabled() const { return enabled_; }
+
+  // The area that takes touches, in the parent's space.
+  Rect rect() const { return getBoundingBox(); }
+
+ private:
+  Callback callback_;
+  bool selected_ = false;
+  bool enabled_ = true;
+};
+
+class MenuItemSprite : public MenuItem {
+ public:
+  // Any of the images may be null (no such image).
+  static std::unique_ptr<MenuItemSprite> create(std::unique_ptr<Node> normal,
+                                                std::unique_ptr<Node> selected,
+                                                std::unique_ptr<Node> disabled = nullptr,
+                                                Callback callback = nullptr);
+  MenuItemSprite() = default;
+
+  // Each replaces the image of that state (null removes it).
+  void setNormalImage(std::unique_ptr<Node> image);
+  void setSelectedImage(std::unique_ptr<Node> image);
+  void setDisabledImage(std::unique_ptr<Node> image);
+  Node* getNormalImage() const { return normal_; }
+  Node* getSelectedImage() const { return selected_; }
+  Node* getDisabledImage() const { return disabled_; }
+
+  void selected() override;
+  void unselected() override;
+  void setEnabled(bool enabled) override;
+
+ private:
+  // Replaces the image in `slot` by `image`.
+  void replaceImage(Node*& slot, std::unique_ptr<Node> image);
+  // Shows the one image that fits the state.
+  void updateImagesVisibility();
+
+  Node* normal_ = nullptr;
+  Node* selected_ = nullptr;
+  Node* disabled_ = nullptr;
+};
+
+class MenuItemImage : public MenuItemSprite {
+ public:
+  // Image files are found through the search paths; an empty name means no
+  // image for that state. A missing file leaves an empty sprite (logged).
+  static std::unique_ptr<MenuItemImage> create(const std::string& normalFile,
+                                               const std::string& selectedFile,
+                                               Callback callback = nullptr);
+  static std::unique_ptr<MenuItemImage> create(const std::string& normalFile,
+                                               const std::string& selectedFile,
+                                               const std::string& disabledFile,
+                                               Callback callback = nullptr);
+  MenuItemImage() = default;
+
+  void setNormalImageFile(const std::string& file);
+  void setSelectedImageFile(const std::string& file);
+  void setDisabledImageFile(const std::string& file);
+};
+
+class MenuItemLabel : public MenuItem {
+ public:
+  static constexpr Color3B kDisabledColor{126, 126, 126};
+
+  static std::unique_ptr<MenuItemLabel> create(std::unique_ptr<Label> label,
+                                               Callback callback = nullptr);
+  MenuItemLabel() = default;
+
+  // Replaces the label; the item takes its size.
+  void setLabel(std::unique_ptr<Label> label);
+  Label* getLabel() const { return label_; }
+  // Sets the label's text and takes the new size.
+  void setString(const std::string& text);
+
+  void setEnabled(bool enabled) override;
+
+ private:
+  Label* label_ = nullptr;
+  Color3B enabledColor_ = kWhite3B;
+};
+
+class MenuItemToggle : public MenuItem {
+ public:
+  // MenuItemToggle::create(callback, offItem, onItem, ...); null items are
+  // dropped (log line). The selected index starts at 0.
+  template <typename... Items>
+  static std::unique_ptr<MenuItemToggle> create(Callback callback,
+                                                std::unique_ptr<Items>... items) {
+    auto toggle = std::make_unique<MenuItemToggle>();
+    toggle->setCallback(std::move(callback));
+    (toggle->addSubItem(std::move(items)), ...);
+    return toggle;
+  }
+  static std::unique_ptr<MenuItemToggle> createWithItems(
+      Callback callback, std::vector<std::unique_ptr<MenuItem>> items);
+  MenuItemToggle() = default;
+
+  void addSubItem(std::unique_ptr<MenuItem> item);
+  size_t getSubItemCount() const { return items_.size(); }
+  MenuItem* getSubItem(size_t index) const;
+
+  // Shows the sub-item at index; an index out of range is ignored.
+  void setSelectedIndex(size_t index);
+  size_t getSelectedIndex() const { return selectedIndex_; }
+  MenuItem* getSelectedItem() const { return getSubItem(selectedIndex_); }
+
+  void activate() override;
+  void selected() override;
+  void unselected() override;
+  void setEnabled(bool enabled) override;
+
+ private:
+  std::vector<MenuItem*> items_;  // children of this node
+  size_t selectedIndex_ = 0;
+};
+
+}  // namespace engine

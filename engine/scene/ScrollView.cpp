@@ -1,0 +1,221 @@
+#include "engine/scene/ScrollView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/action/Action.h"
+
+namespace engine {
+
+// Moves the container to an offset, telling the view after every frame.
+class OffsetAnimation : public ActionInterval {
+ public:
+  OffsetAnimation(ScrollView& view, Vec2 to, double duration)
+      : ActionInterval(duration), view_(view.ref()), to_(to) {}
+
+  void startWithTarget(Node* target) override {
+    ActionInterval::startWithTarget(target);
+    if (target) from_ = target->getPosition();
+  }
+
+  void update(double progress) override {
+    if (!target_) return;
+    Vec2 at = progress >= 1.0 ? to_
+                              : Vec2(static_cast<float>(from_.x + (to_.x - from_.x) * progress),
+                                     static_cast<float>(from_.y + (to_.y - from_.y) * progress));
+    target_->setPosition(at);
+    if (auto* view = static_cast<ScrollView*>(view_.get())) view->didScroll();
+  }
+
+ private:
+  Node::Ref view_;  // the view owns the container, but may be replaced meanwhile
+  Vec2 from_;
+  Vec2 to_;
+};
+
+namespace {
+
+// The axis-aligned bounds of a rectangle after a transform.
+Rect transformedBounds(const Transform& transform, const Rect& rect) {
+  const Vec2 corners[] = {transform.apply(rect.origin),
+                          transform.apply(Vec2(rect.maxX(), rect.minY())),
+                          transform.apply(Vec2(rect.minX(), rect.maxY())),
+                          transform.apply(Vec2(rect.maxX(), rect.maxY()))};
+  float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+  for (const Vec2& c : corners) {
+    minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
+    minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
+  }
+  return {minX, minY, maxX - minX, maxY - minY};
+}
+
+Rect intersection(const Rect& a, const Rect& b) {
+  const float minX = std::max(a.minX(), b.minX()), minY = std::max(a.minY(), b.minY());
+  const float maxX = std::min(a.maxX(), b.maxX()), maxY = std::min(a.maxY(), b.maxY());
+  return {minX, minY, std::max(0.0f, maxX - minX), std::max(0.0f, maxY - minY)};
+}
+
+std::unique_ptr<Node> orPlainNode(std::unique_ptr<Node> container) {
+  return container ? std::move(container) : Node::create();
+}
+
+}  // namespace
+
+ScrollView::ScrollView(Size viewSize, std::unique_ptr<Node> container) : viewSize_(viewSize) {
+  setIgnoreAnchorPointForPosition(true);
+  setContainer(std::move(container));
+  setContentSize(viewSize);
+  listener_ = listenForTouchesOn(this);
+}
+
+void ScrollView::setContainer(std::unique_ptr<Node> container) {
+  const Size size = getContentSize();
+  if (container_) removeChild(container_);
+  container = orPlainNode(std::move(container));
+  container->setIgnoreAnchorPointForPosition(true);
+  container->setPosition(Vec2(0, 0));
+  container->setContentSize(size);
+  container_ = addChild(std::move(container));
+}
+
+void ScrollView::setContentSize(Size size) {
+  Node::setContentSize(size);
+  if (container_) container_->setContentSize(size);
+}
+
+Vec2 ScrollView::getContentOffset() const {
+  return container_->getPosition();
+}
+
+Vec2 ScrollView::minContainerOffset() const {
+  const Size content = container_->getContentSize();
+  return {viewSize_.width - content.width * container_->getScaleX(),
+          viewSize_.height - content.height * container_->getScaleY()};
+}
+
+Vec2 ScrollView::clampOffset(Vec2 offset) const {
+  const Vec2 min = minContainerOffset();
+  // Content smaller than the view rests against the left and the top.
+  offset.x = min.x >= 0.0f ? 0.0f : std::clamp(offset.x, min.x, 0.0f);
+  offset.y = min.y >= 0.0f ? min.y : std::clamp(offset.y, min.y, 0.0f);
+  return offset;
+}
+
+void ScrollView::stopOffsetAnimation() {
+  container_->stopAllActionsByTag(kOffsetAnimationTag);
+}
+
+bool ScrollView::isAnimatingOffset() const {
+  return container_->getActionByTag(kOffsetAnimationTag) != nullptr;
+}
+
+void ScrollView::didScroll() {
+  onScrolled();
+  if (delegate_) delegate_->scrollViewDidScroll(this);
+}
+
+void ScrollView::setContentOffset(Vec2 offset, bool animated) {
+  if (animated) {
+    setContentOffsetInDuration(offset, kAnimationDuration);
+    return;
+  }
+  stopOffsetAnimation();
+  if (!std::isfinite(offset.x) || !std::isfinite(offset.y)) return;
+  if (!bounceable_) offset = clampOffset(offset);
+  container_->setPosition(offset);
+  didScroll();
+}
+
+void ScrollView::setContentOffsetInDuration(Vec2 offset, double seconds) {
+  if (!std::isfinite(offset.x) || !std::isfinite(offset.y)) return;
+  if (!bounceable_) offset = clampOffset(offset);
+  stopOffsetAnimation();
+  auto animation = std::make_unique<OffsetAnimation>(*this, offset, seconds);
+  animation->setTag(kOffsetAnimationTag);
+  container_->runAction(std::move(animation));
+}
+
+void ScrollView::setTouchEnabled(bool enabled) {
+  touchEnabled_ = enabled;
+  listener_->enabled = enabled;
+  if (!enabled) touchId_.reset();
+}
+
+Rect ScrollView::getViewRectInWorld() const {
+  return transformedBounds(getNodeToWorldTransform(),
+                           Rect(0, 0, viewSize_.width, viewSize_.height));
+}
+
+bool ScrollView::isPointVisibleThroughAncestors(const Node* node, Vec2 worldPoint) {
+  for (const Node* n = node ? node->getParent() : nullptr; n; n = n->getParent()) {
+    const auto* view = dynamic_cast<const ScrollView*>(n);
+    if (view && view->isClippingToBounds() &&
+        !view->getViewRectInWorld().containsPoint(worldPoint)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void ScrollView::visit(DrawList& list, const VisitState& parent) {
+  if (!clipping_) {
+    Node::visit(list, parent);
+    return;
+  }
+  // The clip is computed in design space from where this view is drawn.
+  VisitState clipped = parent;
+  const Transform world = parent.parentToWorld * getNodeToParentTransform();
+  const Rect view = transformedBounds(world, Rect(0, 0, viewSize_.width, viewSize_.height));
+  clipped.clip = parent.clip ? intersection(*parent.clip, view) : view;
+  Node::visit(list, clipped);
+}
+
+bool ScrollView::onTouchBegan(const Touch& touch) {
+  if (touchId_ || !touchEnabled_ || !isVisible()) return false;
+  if (!getViewRectInWorld().containsPoint(touch.location) ||
+      !isPointVisibleThroughAncestors(this, touch.location)) {
+    return false;
+  }
+  stopOffsetAnimation();
+  touchId_ = touch.id;
+  touchMoved_ = false;
+  return true;
+}
+
+void ScrollView::onTouchMoved(const Touch& touch) {
+  if (!touchId_ || *touchId_ != touch.id) return;
+  if (!touchMoved_) {
+    const Vec2 start = convertToNodeSpace(touch.startLocation);
+    if ((convertToNodeSpace(touch.location) - start).length() <= kDragThreshold) return;
+    touchMoved_ = true;
+  }
+  Vec2 delta = convertToNodeSpace(touch.location) - convertToNodeSpace(touch.previousLocation);
+  if (direction_ == Direction::Horizontal || direction_ == Direction::None) delta.y = 0;
+  if (direction_ == Direction::Vertical || direction_ == Direction::None) delta.x = 0;
+  if (delta == Vec2()) return;
+  const Vec2 current = getContentOffset();
+  Vec2 target = clampOffset(current + delta);
+  // Only the axes being dragged are pulled into the bounds.
+  if (delta.x == 0) target.x = current.x;
+  if (delta.y == 0) target.y = current.y;
+  if (target == current) return;
+  container_->setPosition(target);
+  didScroll();
+}
+
+void ScrollView::onTouchEnded(const Touch& touch) {
+  if (!touchId_ || *touchId_ != touch.id) return;
+  touchId_.reset();
+}
+
+void ScrollView::onTouchCancelled(const Touch& touch) {
+  if (!touchId_ || *touchId_ != touch.id) return;
+  touchId_.reset();
+}
+
+void ScrollView::onExit() {
+  touchId_.reset();
+  Node::onExit();
+}
+
+}  // namespace engine
