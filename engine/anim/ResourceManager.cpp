@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/core/FileUtils.h"
+#include "engine/anim/AnimationReader.h"
 #include "engine/core/Log.h"
 
 namespace engine::anim {
-
-// The parsed form of a file; filled in by the animation file reader.
-struct AnimationFile {};
 
 ResourceManager::ResourceManager() = default;
 ResourceManager::~ResourceManager() = default;
@@ -16,13 +13,19 @@ ResourceManager::~ResourceManager() = default;
 bool ResourceManager::addData(const std::string& dataSetName, const std::string& path) {
   auto found = entries_.find(dataSetName);
   if (found != entries_.end() && found->second.path == path) return true;
-  auto text = FileUtils::getInstance().getStringFromFile(path);
-  if (!text) {
-    logWarning("animation file " + path + " for " + dataSetName + " cannot be read");
+  if (dataSetName.empty()) {
+    logWarning("animation file " + path + " given no data-set name; not registered");
+    return false;
+  }
+  std::string error;
+  std::shared_ptr<const AnimationFile> file = loadAnimationFile(path, &error);
+  if (!file) {
+    logWarning("animation file " + path + " for " + dataSetName + " " +
+               (error == "cannot be read" ? error : "is damaged: " + error));
     return false;
   }
   if (found == entries_.end()) order_.push_back(dataSetName);
-  entries_[dataSetName] = Entry{path, std::make_shared<AnimationFile>()};
+  entries_[dataSetName] = Entry{path, std::move(file)};
   return true;
 }
 

@@ -6,7 +6,9 @@
 // - addData resolves the path through the search paths, reads and parses the
 //   file and keeps it under the name. A missing or damaged file registers
 //   nothing, logs one line and returns false; the game goes on without that
-//   animation (a player for it shows nothing).
+//   animation (a player for it shows nothing). A failed re-registration
+//   keeps the data set that was there. Players already made keep the data
+//   they were made with, even after removeData.
 // - Registering a name again with the same path is a no-op that returns true;
 //   with another path it replaces the data set.
 // - The effect buffer size is a hint kept for the players (the number of
