@@ -1,0 +1,73 @@
+#include "ShowcaseRun.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "Showcase.h"
+#include "engine/backend/headless/HeadlessLoop.h"
+#include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/backend/sdl/SdlWindow.h"
+#include "engine/backend/sdl/SdlWindowLoop.h"
+#include "engine/backend/sdl/TtfTextRenderer.h"
+#include "engine/core/Clock.h"
+#include "engine/event/MainLoop.h"
+#include "engine/scene/Director.h"
+
+namespace {
+
+constexpr double kDefaultHeadlessSeconds = 10.0;
+
+bool saveScreenshot(engine::SdlRenderer& renderer, const std::string& path) {
+  engine::Director::getInstance().drawFrame(renderer);
+  if (!renderer.saveScreenshot(path)) return false;
+  std::printf("screenshot: %s (%d x %d)\n", path.c_str(), engine::SdlRenderer::kTargetWidth,
+              engine::SdlRenderer::kTargetHeight);
+  return true;
+}
+
+int runWindow(engine::SdlWindow& window, const ShowcaseRunOptions& options) {
+  engine::SdlWindowLoop loop(window);
+  const int64_t frames = loop.run(options.seconds.value_or(0.0));
+  std::printf("window: %lld frames\n", static_cast<long long>(frames));
+  if (!options.screenshot.empty() && !saveScreenshot(window.renderer(), options.screenshot))
+    return 1;
+  return 0;
+}
+
+int runHeadless(const ShowcaseRunOptions& options) {
+  engine::ScopedVirtualClock clock;
+  engine::HeadlessLoop loop(clock.clock());
+  const double seconds = options.seconds.value_or(kDefaultHeadlessSeconds);
+  const auto start = std::chrono::steady_clock::now();
+  const int64_t steps = loop.runFor(seconds);
+  const double took =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("headless: %.1f s of game time in %lld steps (%.3f s)\n", seconds,
+              static_cast<long long>(steps), took);
+  if (options.screenshot.empty()) return 0;
+  auto renderer = engine::SdlRenderer::createOffscreen();
+  return renderer && saveScreenshot(*renderer, options.screenshot) ? 0 : 1;
+}
+
+}  // namespace
+
+int runShowcase(const ShowcaseRunOptions& options) {
+  std::unique_ptr<engine::SdlWindow> window;
+  if (!options.headless) {
+    std::string whyNot;
+    window = engine::SdlWindow::open({"Zentrel"}, &whyNot);
+    if (!window) std::printf("running headless: %s\n", whyNot.c_str());
+  }
+  // Real glyphs in both modes, so a headless screenshot shows real text.
+  engine::TtfTextRenderer text;
+  engine::TextRenderer::install(&text);
+  engine::Director::getInstance().runWithScene(showcase::createOpening());
+
+  const int code = window ? runWindow(*window, options) : runHeadless(options);
+
+  engine::Director::getInstance().end();
+  engine::MainLoop::getInstance().step(0);  // destroys the scenes
+  engine::TextRenderer::install(nullptr);
+  return code;
+}

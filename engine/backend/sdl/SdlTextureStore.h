@@ -1,0 +1,49 @@
+// The SDL textures behind engine textures, for one SDL renderer.
+//
+// An engine Texture never changes after it is made, so its SDL texture is
+// uploaded the first time it is drawn and kept, keyed by the texture's id,
+// for as long as the engine texture lives: sweep() releases the SDL textures
+// whose engine texture has gone. A file that cannot be decoded, or pixels of
+// the wrong length, is logged once and then draws nothing. The store must be
+// destroyed before its renderer. Main thread only.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+class SdlTextureStore {
+ public:
+  explicit SdlTextureStore(SDL_Renderer* renderer) : renderer_(renderer) {}
+  ~SdlTextureStore();
+  SdlTextureStore(const SdlTextureStore&) = delete;
+  SdlTextureStore& operator=(const SdlTextureStore&) = delete;
+
+  // The SDL texture for `texture`, uploading it if needed; null when it
+  // cannot be made (logged once per texture).
+  SDL_Texture* get(const std::shared_ptr<const Texture>& texture);
+  // Releases the SDL textures of engine textures that no longer exist.
+  void sweep();
+  // Releases every SDL texture (before the renderer goes).
+  void clear();
+  size_t size() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    std::weak_ptr<const Texture> owner;
+    SDL_Texture* sdl = nullptr;  // null: failed, do not retry
+  };
+
+  SDL_Texture* upload(const Texture& texture) const;
+
+  SDL_Renderer* renderer_;
+  std::unordered_map<uint64_t, Entry> entries_;
+};
+
+}  // namespace engine

@@ -1,0 +1,144 @@
+#include "engine/backend/sdl/SdlWindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/event/TouchDispatcher.h"
+#include "engine/scene/Director.h"
+
+namespace engine {
+namespace {
+
+constexpr int kMouseTouchId = 0;
+
+// The largest scale (at most 2) at which the design area fits the screen,
+// leaving room for window decorations and panels.
+float windowScale() {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return 1.0f;
+  const float fit = std::min(usable.w * 0.9f / Director::kDesignSize.width,
+                             usable.h * 0.9f / Director::kDesignSize.height);
+  return std::clamp(fit, 0.5f, 2.0f);
+}
+
+SDL_Renderer* makeRenderer(SDL_Window* window, bool offscreen) {
+  // Without a screen there is nothing to accelerate; the software renderer
+  // also draws exactly the same pixels everywhere.
+  SDL_Renderer* renderer =
+      offscreen
+          ? nullptr
+          : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (renderer) return renderer;
+  // Machines without a GPU (and the offscreen driver) draw in software.
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+}  // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options, std::string* whyNot) {
+  auto fail = [whyNot](const std::string& why) {
+    if (whyNot)
+      *whyNot = why;
+    else
+      logWarning("SdlWindow: " + why);
+    return nullptr;
+  };
+  // Without a display SDL falls back to its offscreen driver, which would
+  // "open" a window nobody sees; that driver is used only when asked for.
+  const bool driverAsked = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+  if (!driverAsked && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY"))
+    return fail("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+  std::unique_ptr<SdlWindow> made(new SdlWindow());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    return fail(std::string("no display: ") + SDL_GetError());
+  made->videoStarted_ = true;
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!driverAsked && (driver == "offscreen" || driver == "dummy"))
+    return fail("no display: only SDL's " + driver + " video driver is available");
+  const float scale = windowScale();
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  made->window_ =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       static_cast<int>(std::lround(Director::kDesignSize.width * scale)),
+                       static_cast<int>(std::lround(Director::kDesignSize.height * scale)), flags);
+  if (made->window_)
+    made->sdlRenderer_ = makeRenderer(made->window_, driver == "offscreen" || driver == "dummy");
+  if (made->sdlRenderer_) made->renderer_ = SdlRenderer::create(made->sdlRenderer_);
+  if (!made->renderer_) return fail(std::string("cannot open a window: ") + SDL_GetError());
+  made->syncFrameSize();
+  return made;
+}
+
+SdlWindow::~SdlWindow() {
+  renderer_.reset();
+  if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Size SdlWindow::pixelSize() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+  return Size(static_cast<float>(w), static_cast<float>(h));
+}
+
+void SdlWindow::syncFrameSize() {
+  const Size size = pixelSize();
+  if (size.width > 0 && size.height > 0 && size != Director::getInstance().getFrameSize())
+    Director::getInstance().setFrameSize(size);
+}
+
+bool SdlWindow::pollEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT: closeRequested_ = true; break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncFrameSize();
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEMOTION: handleMouse(event); break;
+      default: break;
+    }
+  }
+  return !closeRequested_;
+}
+
+Vec2 SdlWindow::toDesign(int windowX, int windowY) const {
+  // Mouse positions come in window units; the frame is in drawable pixels.
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  const Size pixels = pixelSize();
+  const float sx = ww > 0 ? pixels.width / ww : 1.0f;
+  const float sy = wh > 0 ? pixels.height / wh : 1.0f;
+  return Director::getInstance().convertFrameToDesign(Vec2(windowX * sx, windowY * sy));
+}
+
+void SdlWindow::handleMouse(const SDL_Event& event) {
+  auto& touches = TouchDispatcher::getInstance();
+  if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
+    mouseDown_ = true;
+    touches.touchBegan(kMouseTouchId, toDesign(event.button.x, event.button.y));
+  } else if (event.type == SDL_MOUSEMOTION && mouseDown_) {
+    touches.touchMoved(kMouseTouchId, toDesign(event.motion.x, event.motion.y));
+  } else if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT &&
+             mouseDown_) {
+    mouseDown_ = false;
+    touches.touchEnded(kMouseTouchId, toDesign(event.button.x, event.button.y));
+  }
+}
+
+void SdlWindow::present() {
+  const Rect viewport = Director::getInstance().getViewportInFrame();
+  const SDL_Rect rect{static_cast<int>(std::lround(viewport.origin.x)),
+                      static_cast<int>(std::lround(viewport.origin.y)),
+                      static_cast<int>(std::lround(viewport.size.width)),
+                      static_cast<int>(std::lround(viewport.size.height))};
+  renderer_->presentInto(rect);
+  SDL_RenderPresent(sdlRenderer_);
+}
+
+}  // namespace engine
