@@ -48,11 +48,11 @@ SaveFile::Loaded SaveFile::load() {
   engine::removeStaleTemporaries(path_);
   engine::ValueMapRead read = engine::FileUtils::getInstance().readValueMap(path_);
   root_.clear();
-  lastWritten_.clear();
+  lastWritten_.reset();
   switch (read.status) {
     case engine::ReadStatus::Ok:
       root_ = std::move(read.map);
-      lastWritten_ = engine::plist::serialize(root_);
+      lastWritten_ = root_;
       return Loaded::Ok;
     case engine::ReadStatus::Missing: return Loaded::Missing;
     case engine::ReadStatus::Damaged: keepAside(path_, read.error); return Loaded::Damaged;
@@ -61,13 +61,12 @@ SaveFile::Loaded SaveFile::load() {
 }
 
 bool SaveFile::save() {
-  std::string text = engine::plist::serialize(root_);
-  if (text == lastWritten_ && exists()) return true;
-  if (!engine::writeFileAtomically(path_, text)) {
+  if (lastWritten_ && root_ == *lastWritten_ && exists()) return true;
+  if (!engine::writeFileAtomically(path_, engine::plist::serialize(root_))) {
     engine::logError("save " + path_ + " not written; kept in memory for the next write");
     return false;
   }
-  lastWritten_ = std::move(text);
+  lastWritten_ = root_;
   return true;
 }
 
@@ -79,9 +78,9 @@ bool SaveFile::replace(engine::ValueMap document) {
   root_ = normalized ? std::move(*normalized) : std::move(document);
   if (!engine::writeFileAtomically(path_, text)) {
     engine::logError("save " + path_ + " not written; kept in memory for the next write");
-    lastWritten_.clear();
+    lastWritten_.reset();
     return false;
   }
-  lastWritten_ = std::move(text);
+  lastWritten_ = root_;
   return true;
 }

@@ -6,6 +6,7 @@
 // moved aside under a new name with one log line, and the caller rebuilds.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/core/Value.h"
@@ -37,5 +38,7 @@ class SaveFile {
  private:
   std::string path_;
   engine::ValueMap root_;
-  std::string lastWritten_;
+  // The document as last read or written, to skip writing it again unchanged
+  // (comparing values costs far less than serialising them).
+  std::optional<engine::ValueMap> lastWritten_;
 };
