@@ -98,6 +98,19 @@ class GachaTest : public EffectTest {
                "gacha_probability",
                rows);
   }
+  // Pet 1 with twenty levels (enough for an eleven-draw) and pet 2 with
+  // `secondLevels` levels, then the stores.
+  void startWithTwoPets(const std::vector<std::string>& pets, int secondLevels) {
+    writePets(pets);
+    std::vector<Lv> first, second;
+    for (int lv = 1; lv <= 20; ++lv)
+      first.push_back({.lv = lv});
+    for (int lv = 1; lv <= secondLevels; ++lv)
+      second.push_back({.lv = lv});
+    writeLevels("gacha/gacha_1", first);
+    writeLevels("gacha/gacha_2", second);
+    initializeStores();
+  }
   static std::string idOf(const engine::ValueMap& pet) {
     return engine::valueAt(pet, "gacha_id").asString();
   }
@@ -138,13 +151,7 @@ TEST_F(GachaTest, DrawsLevelPetsUpUntilThePoolIsEmpty) {
 
 TEST_F(GachaTest, TheEleventhDrawIsRareWhenTheFirstTenWereNot) {
   // A rare pet of weight 1 beside a common one of weight 1000.
-  writePets({"1,a,1,i,s,1,1000", "2,r,1,i,s,4,1"});
-  std::vector<Lv> levels;
-  for (int lv = 1; lv <= 20; ++lv)
-    levels.push_back({.lv = lv});
-  writeLevels("gacha/gacha_1", levels);
-  writeLevels("gacha/gacha_2", {{.lv = 1}, {.lv = 2}});
-  initializeStores();
+  startWithTwoPets({"1,a,1,i,s,1,1000", "2,r,1,i,s,4,1"}, 2);
   std::vector<engine::ValueMap> results = GachaData::getInstance().playGacha11();
   ASSERT_EQ(results.size(), 11u);
   for (int i = 0; i < 10; ++i)
@@ -158,26 +165,14 @@ TEST_F(GachaTest, TheEleventhDrawIsRareWhenTheFirstTenWereNot) {
 
 TEST_F(GachaTest, TheEleventhDrawIsOrdinaryAfterARarePet) {
   // Rarity 5 fills the first ten; a favoured eleventh would be the rarity-4 pet.
-  writePets({"1,a,1,i,s,5,1000", "2,r,1,i,s,4,1"});
-  std::vector<Lv> levels;
-  for (int lv = 1; lv <= 20; ++lv)
-    levels.push_back({.lv = lv});
-  writeLevels("gacha/gacha_1", levels);
-  writeLevels("gacha/gacha_2", {{.lv = 1}, {.lv = 2}});
-  initializeStores();
+  startWithTwoPets({"1,a,1,i,s,5,1000", "2,r,1,i,s,4,1"}, 2);
   std::vector<engine::ValueMap> results = GachaData::getInstance().playGacha11();
   ASSERT_EQ(results.size(), 11u);
   EXPECT_EQ(idOf(results[10]), "1");
 }
 
 TEST_F(GachaTest, TheEleventhDrawFallsBackWhenNoRarePetRemains) {
-  writePets({"1,a,1,i,s,1,10", "2,r,1,i,s,4,10"});
-  std::vector<Lv> levels;
-  for (int lv = 1; lv <= 20; ++lv)
-    levels.push_back({.lv = lv});
-  writeLevels("gacha/gacha_1", levels);
-  writeLevels("gacha/gacha_2", {{.lv = 1}});
-  initializeStores();
+  startWithTwoPets({"1,a,1,i,s,1,10", "2,r,1,i,s,4,10"}, 1);
   GachaData::getInstance().levelupGacha("2");  // the rare pet is at its last level
   std::vector<engine::ValueMap> results = GachaData::getInstance().playGacha11();
   ASSERT_EQ(results.size(), 11u);
