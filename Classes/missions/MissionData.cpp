@@ -107,8 +107,12 @@ void MissionData::mergeRow(const engine::ValueMap& oldRow, engine::ValueMap& new
       newRow[key] = at(oldRow, key);
     newRow[kLvMax] = at(oldRow, kLvMax);
   }
-  for (const char* key : {kCount, kReceive, kInfo})
+  for (const char* key : {kCount, kInfo})
     newRow[key] = at(oldRow, key);
+  // The update may have moved the target under or above the kept count: the
+  // claim flag follows the merged entry, so that the waiting-reward badge
+  // never announces a reward the player cannot collect, nor hides one.
+  newRow[kReceive] = !isAllDone(newRow) && reachesTarget(newRow) ? 1 : 0;
 }
 
 engine::ValueMap* MissionData::findMission(const std::string& id) {

@@ -33,6 +33,13 @@ bool isComplete(const engine::ValueMap& entry) {
   return at(entry, kComplete).asInt() != 0;
 }
 
+// An owned hero at its last level has no further level to buy, so no purchase
+// is ever offered on it: it must count as complete, or the roster would stall
+// on it and the next hero could never be bought.
+bool atLastLevel(int level, int maxLevel) {
+  return maxLevel > 0 && level >= maxLevel;
+}
+
 void copyLevelFields(const engine::ValueMap& from, engine::ValueMap& to) {
   for (const char* key : kLevelFields)
     to[key] = at(from, key).asString();
@@ -73,12 +80,14 @@ engine::ValueVector CharaData::buildList(const CsvTable& master) const {
     const std::string& id = Csv::cell(row, kId);
     if (!seen.insert(id).second) continue;
     engine::ValueMap entry;
+    int level = entries.empty() ? 1 : 0;
+    int maxLevel = getMaxLevel(id);
     entry[kId] = id;
-    entry[kLevel] = entries.empty() ? 1 : 0;
+    entry[kLevel] = level;
     for (const char* key : kLevelFields)
       entry[key] = Csv::cell(row, key);
-    entry[kComplete] = 0;
-    entry[kLevelMax] = getMaxLevel(id);
+    entry[kComplete] = atLastLevel(level, maxLevel) ? 1 : 0;
+    entry[kLevelMax] = maxLevel;
     entries.emplace_back(std::move(entry));
   }
   return entries;
@@ -91,7 +100,7 @@ void CharaData::mergeRow(const engine::ValueMap& oldRow, engine::ValueMap& newRo
   bool complete = !raised && isComplete(oldRow);
   // A lowered maximum would leave the hero above its last level, where no
   // further level exists to buy: it stands at the new maximum, complete.
-  if (maxLevel > 0 && level >= maxLevel) {
+  if (atLastLevel(level, maxLevel)) {
     level = maxLevel;
     complete = true;
   }
@@ -110,7 +119,9 @@ void CharaData::update() {
   // a hero that was never bought to the front.
   engine::ValueVector& entries = list();
   if (!entries.empty() && at(entries.front().asValueMap(), kLevel).asInt() == 0) {
-    entries.front().asValueMap()[kLevel] = 1;
+    engine::ValueMap& first = entries.front().asValueMap();
+    first[kLevel] = 1;
+    if (atLastLevel(1, at(first, kLevelMax).asInt())) first[kComplete] = 1;
     save();
   }
 }

@@ -40,6 +40,13 @@ engine::ValueVector QuestData::buildList(const CsvTable& master) const {
 void QuestData::mergeRow(const engine::ValueMap& oldRow, engine::ValueMap& newRow) const {
   for (const char* key : {kLevel, kSecond, kNowSecond, kAuto, kOnceEnd})
     newRow[key] = at(oldRow, key);
+  // A level above a shortened level table has no row: the business would pay
+  // nothing and could never be raised again. It stands at the new last level.
+  int maxLevel = at(newRow, kLevelMax).asInt();
+  if (maxLevel <= 0 || at(newRow, kLevel).asInt() <= maxLevel) return;
+  newRow[kLevel] = maxLevel;
+  engine::ValueMap last = getQuestInfo(at(newRow, kId).asString(), maxLevel);
+  if (!last.empty()) newRow[kSecond] = at(last, kSecond).asString();
 }
 
 engine::ValueMap* QuestData::findQuest(const std::string& quest_id) {

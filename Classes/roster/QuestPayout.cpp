@@ -34,6 +34,10 @@ std::string QuestData::baseIncome(const engine::ValueMap& entry) const {
 }
 
 double QuestData::countDown() {
+  // With no businesses loaded (their table was missing) there is nothing to
+  // tick, and writing the empty list would keep the next start from building
+  // the businesses once the table is back.
+  if (list().empty()) return 0;
   Bigint total;
   for (engine::Value& value : list()) {
     engine::ValueMap& entry = value.asValueMap();

@@ -204,3 +204,26 @@ TEST_F(MissionDataTest, UpdateKeepsLevelsCountsAndCountedNames) {
   EXPECT_EQ(field(mission("2"), "mission_count").asDouble(), 2.0);
   EXPECT_TRUE(mission("5").empty());
 }
+
+TEST_F(MissionDataTest, UpdateSetsTheClaimFlagByTheNewTarget) {
+  missions().initialize();
+  count(ZtMissionUnitStageClear, 12);  // level 1 (target 10) claimable
+  missions().countUpMissionType(ZtMissionUnitCompanion, std::string("1_1"));  // 1 of 2
+  ASSERT_EQ(missions().getMissionRewordCount(), 1.0);
+
+  // The stage target moves above the count, the companion target below it.
+  writeTable("mission/mission_1", kLevelKeys, {"1,20,1,500"});
+  writeTable("mission/mission_2", kLevelKeys, {"1,1,3,10"});
+  restart();
+  missions().initialize();
+  missions().update();
+  EXPECT_EQ(field(mission("1"), "mission_receive_flag").asInt(), 0);
+  EXPECT_EQ(field(mission("2"), "mission_receive_flag").asInt(), 1);
+  EXPECT_EQ(missions().getMissionRewordCount(), 1.0);
+  // The badge matches what can be collected.
+  missions().levelupMission("1");
+  EXPECT_EQ(coin(), kStartCoin);
+  missions().levelupMission("2");
+  EXPECT_EQ(gem(), "10");
+  EXPECT_EQ(missions().getMissionRewordCount(), 0.0);
+}

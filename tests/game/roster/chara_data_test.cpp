@@ -182,12 +182,56 @@ TEST_F(CharaDataTest, UpdateWithALoweredMaximumLeavesTheHeroCompleteAtTheNewMaxi
 }
 
 TEST_F(CharaDataTest, UpdateKeepsTheFirstHeroOwned) {
-  roster().initialize();
-  // Hero 2, never bought, moves to the front.
-  updateTo({"2,1,槍兵,50,1000,2,2", "1,1,剣士,10,0,1,1", "1,2,剣士+,20,100,1,1"});
-  EXPECT_EQ(idOf(entry(0)), "2");
-  EXPECT_EQ(levelOf(entry(0)), 1);
-  EXPECT_EQ(idOf(roster().getCurrentData(false)), "2");
+  struct Case {
+    const char* name;
+    std::vector<std::string> front;  // hero 2's rows, moved to the front
+    int complete;                    // hero 2's comp_flag after the update
+    const char* inUse;
+    const char* toBuy;
+  };
+  // A front hero with a single level has nothing left to buy: it is complete,
+  // and the owned hero after it is raised next.
+  const Case cases[] = {
+      {"two levels", {"2,1,槍兵,50,1000,2,2", "2,2,槍兵+,60,2000,2,2"}, 0, "2", "2"},
+      {"one level", {"2,1,槍兵,50,1000,2,2"}, 1, "1", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    restart();
+    writeTable("chara_master", kKeys, kRoster);
+    roster().initialize();
+    roster().reInitialize();
+    std::vector<std::string> rows = c.front;
+    rows.insert(rows.end(), {"1,1,剣士,10,0,1,1", "1,2,剣士+,20,100,1,1"});
+    updateTo(rows);
+    EXPECT_EQ(idOf(entry(0)), "2");
+    EXPECT_EQ(levelOf(entry(0)), 1);
+    EXPECT_EQ(entry(0).at("comp_flag").asInt(), c.complete);
+    EXPECT_EQ(idOf(roster().getCurrentData(false)), c.inUse);
+    EXPECT_EQ(idOf(roster().getCurrentData(true)), c.toBuy);
+    // The roster never stalls: the purchase target has a level to buy.
+    EXPECT_FALSE(roster().getNextLevelData(c.toBuy).empty());
+    EXPECT_EQ(roster().levelup(), 1);
+  }
+}
+
+TEST_F(CharaDataTest, AFirstHeroWithASingleLevelStartsComplete) {
+  writeTable("chara_master", kKeys, {"1,1,a,1,0,1,1", "2,1,b,2,50,2,2", "2,2,c,3,60,2,2"});
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "fresh install" : "reincarnation");
+    if (pass == 0) {
+      roster().initialize();
+    } else {
+      roster().reInitialize();
+    }
+    EXPECT_EQ(entry(0).at("comp_flag").asInt(), 1);
+    EXPECT_EQ(idOf(roster().getCurrentData(false)), "1");
+    EXPECT_EQ(idOf(roster().getCurrentData(true)), "2");
+    Bigint before = AppData::getInstance().getCoin();
+    ASSERT_EQ(roster().levelup(), 1);
+    EXPECT_EQ(before - AppData::getInstance().getCoin(), Bigint(50));
+    EXPECT_EQ(idOf(roster().getCurrentData(false)), "2");
+  }
 }
 
 TEST_F(CharaDataTest, ReInitializeStartsTheRosterOver) {

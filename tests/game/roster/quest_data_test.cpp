@@ -66,6 +66,16 @@ TEST_F(QuestDataTest, FreshInstallHasEveryBusinessStopped) {
   EXPECT_EQ(quests().getMaxLevel("9"), 0);
 }
 
+TEST_F(QuestDataTest, TicksWithoutABusinessTableLeaveTheNextStartToBuildIt) {
+  writeTable("quest_master", kMasterKeys, {});
+  quests().initialize();
+  EXPECT_EQ(quests().countDown(), 0);
+  writeTable("quest_master", kMasterKeys, {"1,畑,1000,50"});
+  restart();
+  quests().initialize();
+  EXPECT_EQ(quests().getQuestList().size(), 1u);
+}
+
 TEST_F(QuestDataTest, RunsPayOnTheTickAfterTheyReachZero) {
   struct Case {
     const char* name;
@@ -265,6 +275,31 @@ TEST_F(QuestDataTest, UpdateCarriesProgressAndTakesTextsFromTheNewMaster) {
   EXPECT_EQ(intOf(entry(1), "quest_lv_max"), 2);
   EXPECT_EQ(intOf(entry(2), "quest_lv"), 0);
   EXPECT_EQ(entry(2).at("quest_id").asString(), "4");
+}
+
+TEST_F(QuestDataTest, UpdateWithAShorterLevelTableLeavesTheBusinessAtItsNewLastLevel) {
+  quests().initialize();
+  for (int i = 0; i < 3; ++i)
+    quests().leveUp("1");
+  quests().setAutoQuest("1", ZtUseAutoTypeCoin);
+  writeTable("quest/quest_1", kLevelKeys, {"1,10,3,100", "2,25,4,200"});
+  restart();
+  quests().initialize();
+  quests().update();
+  EXPECT_EQ(intOf(entry(0), "quest_lv"), 2);
+  EXPECT_EQ(entry(0).at("quest_second"), engine::Value("4"));
+  EXPECT_EQ(intOf(entry(0), "auto"), 1);
+  // The run under way (5 ticks, from level 3) ends, then the business earns
+  // its level's gold, and no level beyond the table is sold.
+  EXPECT_EQ(payingTicks(5), std::vector<int>{});
+  EXPECT_EQ(quests().countDown(), 25);
+  EXPECT_EQ(intOf(entry(0), "quest_now_second"), 4);
+  Bigint before = AppData::getInstance().getCoin();
+  quests().leveUp("1");
+  EXPECT_EQ(AppData::getInstance().getCoin(), before);
+  EXPECT_EQ(intOf(entry(0), "quest_lv"), 2);
+  EXPECT_EQ(quests().countDown(), 0);
+  EXPECT_EQ(intOf(entry(0), "quest_now_second"), 3);
 }
 
 TEST_F(QuestDataTest, ReInitializeStopsEveryBusiness) {
