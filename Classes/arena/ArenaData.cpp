@@ -80,9 +80,20 @@ void ArenaData::update() {
   registerAnimations();
 }
 
+// The weekly reset follows the week's first visit, which has already been
+// recorded. Restarting the date would make the next visit look like another
+// new week: the ladder would reset again and last week's result be paid twice.
 void ArenaData::reInitialize() {
   fromRound_ = 0;
-  rebuildFromMaster("weekly reset");
+  CsvTable master = loadMaster();
+  if (master.empty()) {
+    engine::logWarning(
+        "ArenaData: master table has no rows; weekly reset skipped, the save is left as it is");
+    return;
+  }
+  engine::ValueMap document = buildDocument(master);
+  document[kLastBattleDate] = engine::valueAt(root(), kLastBattleDate).asInt();
+  file().replace(std::move(document));
   registerAnimations();
 }
 

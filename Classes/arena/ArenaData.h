@@ -14,8 +14,9 @@
 //   the table's last as the round reached.
 // - attack() does not write; updateLastBattleDate() and setupAutoMode() do.
 // - A content update rebuilds the ladder from the current round (its damage
-//   is lost, the visit date is kept); reInitialize(), the weekly reset,
-//   starts it again from the first round.
+//   is lost); reInitialize(), the weekly reset, starts it again from the
+//   first round. Both keep the visit date, so neither makes the next visit
+//   look like the first of a new week.
 // - Main thread only.
 #pragma once
 

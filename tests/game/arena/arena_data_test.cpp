@@ -5,6 +5,7 @@
 #include "TestEnvironment.h"
 #include "arena/ArenaData.h"
 #include "arena/ArenaWeek.h"
+#include "engine/anim/ResourceManager.h"
 #include "engine/core/FileUtils.h"
 #include "roster/CharaData.h"
 #include "state/AppData.h"
@@ -147,9 +148,40 @@ TEST_F(ArenaTest, ContentUpdateRebuildsFromTheCurrentRound) {
 
 TEST_F(ArenaTest, WeeklyResetRestartsTheLadderAtItsFirstRound) {
   start(4);
+  arena().attack(Bigint(10));
+  // The week's first visit is recorded before the ranking answer resets the
+  // ladder.
+  const int64_t S = ArenaWeek::kEpoch + 300 * ArenaWeek::kLength;
+  clock().set(static_cast<double>(S + 60));
+  arena().updateLastBattleDate();
   arena().reInitialize();
   EXPECT_EQ(arena().getCurrentArenaRound(), 1);
   EXPECT_EQ(arena().getArenaList().size(), 5u);
+  EXPECT_EQ(damage(), "0");
+
+  // The visit stays recorded on file, so a later visit this week is no new
+  // week: no second reset, no second payment of last week's result.
+  restart();
+  EXPECT_EQ(arena().getLastBattleDate(), static_cast<double>(S + 60));
+  clock().set(static_cast<double>(S + 3600));
+  EXPECT_FALSE(arena().isNewWeek());
+}
+
+TEST_F(ArenaTest, EveryEnemyOfTheTableHasItsAnimationRegistered) {
+  // The smallest animation file the reader accepts, and its sheet's header.
+  std::string sheet("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 29);
+  for (const char* id : {"3", "4", "5"}) {
+    std::string set = std::string("chara") + id;
+    writeContent("ss/" + set + "/" + set + ".ssbp",
+                 "zentrel-anim 1\nimage sheet.png 2\ncell body 0 0 8 8 4 8\n"
+                 "animation " +
+                     set + "/stay 1 1\npart body body\nkey 0 0 0 0 1 1 255\n");
+    writeContent("ss/" + set + "/sheet.png", sheet);
+  }
+  start();
+  auto& resources = engine::anim::ResourceManager::getInstance();
+  for (const char* set : {"chara3", "chara4", "chara5"})
+    EXPECT_EQ(resources.pathOf(set), std::string("ss/") + set + "/" + set + ".ssbp");
 }
 
 TEST(ArenaWeekTest, WeeksBeginEverySundayAtThreeUtc) {

@@ -1,6 +1,7 @@
 // The battle under effect items: each case buys one item of one effect type
 // and lets the aggregation recompute, as the main scene does every second.
 #include "StateFixture.h"
+#include "arena/ArenaData.h"
 #include "effects/EffectData.h"
 #include "effects/GachaData.h"
 #include "effects/ItemData.h"
@@ -12,8 +13,9 @@ namespace {
 
 class BattleEffectTest : public StateTest {
  protected:
-  // One item of the given effect type whose level 1 holds `percent`.
-  void buyItem(int type, const std::string& percent) {
+  // One item of the given effect type whose level 1 holds `percent` and
+  // acts after `turns` defeated enemies (0: always).
+  void buyItem(int type, const std::string& percent, int turns = 0) {
     std::vector<std::string> configs;
     for (int no : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 34, 35})
       configs.push_back(std::to_string(no) + ",cfg" + std::to_string(no) + ",info,0,1");
@@ -24,7 +26,7 @@ class BattleEffectTest : public StateTest {
     writeTable("item/item_1",
                "item_lv,item_get_currency_id,item_get_currency,item_value,item_turn,"
                "item_probability,item_stage_start,item_stage_end,item_txt1,item_txt2",
-               {"1,1,100," + percent + ",0,0,0,0,a,b"});
+               {"1,1,100," + percent + "," + std::to_string(turns) + ",0,0,0,a,b"});
     start();
     ItemData::getInstance().initialize();
     MagicData::getInstance().initialize();
@@ -75,6 +77,28 @@ TEST_F(BattleEffectTest, WeakeningAddsToTheDamageOnTheEnemy) {
   EXPECT_EQ(first->result, ZtAttackData::kStanding);
   // 100 + 50 per hit against 250: the second hit fells it.
   EXPECT_EQ(app().battle(false, ztBattleModeNormal)->result, ZtAttackData::kDefeated);
+}
+
+TEST_F(BattleEffectTest, EveryDefeatCountsAKillTurnInBothModes) {
+  writeTable("arena", "stage_ID,enemy_hp,enemy_ss_id", {"1,150,5", "2,9000,5"});
+  buyItem(1, "100", 10);
+  ArenaData::getInstance().initialize(0);
+  auto kills = [] {
+    engine::ValueMap item = ItemData::getInstance().getItem("1");
+    return item["item_use_count"].asInt();
+  };
+  // The first stage enemy (250) falls on the third hit of 100, the arena's
+  // first round (150) on the second.
+  const struct {
+    ztBattleMode mode;
+    int killsAfter;
+  } hits[] = {{ztBattleModeNormal, 0}, {ztBattleModeNormal, 0}, {ztBattleModeNormal, 1},
+              {ztBattleModeArena, 1},  {ztBattleModeArena, 2},  {ztBattleModeArena, 2}};
+  int index = 0;
+  for (const auto& hit : hits) {
+    app().battle(false, hit.mode);
+    EXPECT_EQ(kills(), hit.killsAfter) << "hit " << index++;
+  }
 }
 
 TEST_F(BattleEffectTest, AttackSpeedEffectShortensThePace) {
