@@ -265,3 +265,85 @@ TEST_F(AggregationTest, TheRosaryAnnouncesEachNewDrawOnce) {
     expected.clear();
   }
 }
+
+// Shop entry 1 (attack 120) and companion 1 of attribute 1 (owned, resting)
+// hold or receive the cross-store configurations 50 ... 54.
+class CrossStoreTest : public AggregationTest {
+ protected:
+  void SetUp() override {
+    AggregationTest::SetUp();
+    writeConfig({"50,chara_atk_levelup_quest_id3,info,0,1",
+                 "51,chara_atk_levelup_summons_id2_1,info,0,1",
+                 "52,chara_atk_use_magic_id1,info,0,1", "53,riset_with_magic_id1,info,0,1",
+                 "54,magic_id1,info,0,1"});
+  }
+  void start(const std::string& itemConfig, const std::string& companionConfig) {
+    writeItems({itemConfig});
+    writeLevels("item/item_1", {{.lv = 1, .value = "110", .turn = 1}});
+    writeTable("magic_master", "magic_id,magic_name,item_config_no", {"1,shop,1"});
+    writeLevels("magic/magic_1", {{.lv = 1, .value = "120"}});
+    writeMonsters(1, {companionConfig});
+    writeLevels("summons/summons1_1", {{.lv = 1, .value = "150", .turn = 10}});
+    writeMonsters(2, {"3"});
+    writeLevels("summons/summons2_1", {{.lv = 1}});
+    initializeStores();
+    MonsterData::getInstance().levelupMonster(1, "1");
+  }
+  static double userValue(const char* key) {
+    return engine::valueAt(AppData::getInstance().getUserData(), key).asDouble();
+  }
+};
+
+TEST_F(CrossStoreTest, LevelReachedBonusesKeepBusinessesApartFromTheOtherStores) {
+  start("51", "50");
+  // A resting companion holds the business bonus: no flag condition.
+  OtherEffectData::getInstance().updateCharaAtkLevelup("quest_id", "3", 20);
+  EXPECT_DOUBLE_EQ(userValue("other_levelup_effect_attack"), 150.0);
+  // A companion of attribute 2 reaching level 1 pays item 1's lasting bonus.
+  ItemData::getInstance().levelupItem("1");
+  MonsterData::getInstance().levelupMonster(2, "1");
+  EXPECT_DOUBLE_EQ(userValue("other_levelup_effect_attack_static"), 110.0);
+  EXPECT_DOUBLE_EQ(userValue("other_levelup_effect_attack"), 150.0);
+}
+
+TEST_F(CrossStoreTest, AUseBonusHeldByACompanionActsWhileItIsChosen) {
+  start("3", "52");
+  effects().update(1.0f);
+  EXPECT_DOUBLE_EQ(userValue("chara_atk_use_magic_id1"), 0.0);  // the shop entry is not bought
+  MagicData::getInstance().levelupItem("1");
+  effects().update(1.0f);
+  EXPECT_DOUBLE_EQ(userValue("chara_atk_use_magic_id1"), 0.0);  // its holder rests
+  MonsterData::getInstance().chageMonster(ZtMonsterAttributeType1, "1");
+  effects().update(1.0f);
+  EXPECT_DOUBLE_EQ(userValue("chara_atk_use_magic_id1"), 150.0);
+  EXPECT_DOUBLE_EQ(effects().getEffect(ZtIcCharaAtK), 1.2 * 1.5);
+}
+
+TEST_F(CrossStoreTest, AKeptValueComesOnlyFromAChosenCompanion) {
+  start("3", "53");
+  MagicData::getInstance().levelupItem("1");
+  OtherEffectData::getInstance().updateStrengthReincarnation();
+  EXPECT_DOUBLE_EQ(MagicData::getInstance().getEffect(ZtIcCharaAtK), 1.2);
+  MonsterData::getInstance().chageMonster(ZtMonsterAttributeType1, "1");
+  OtherEffectData::getInstance().updateStrengthReincarnation();
+  EXPECT_DOUBLE_EQ(MagicData::getInstance().getEffect(ZtIcCharaAtK), 1.8);
+  // The kept row is written to the shop's file at once.
+  restartOnSameFiles();
+  initializeStores();
+  engine::ValueMap kept =
+      engine::valueAt(MagicData::getInstance().getItem("1"), "riset_other_item_value").asValueMap();
+  EXPECT_EQ(engine::valueAt(kept, "item_config_no").asInt(), 53);
+  EXPECT_EQ(engine::valueAt(kept, "item_value").asString(), "150");
+}
+
+TEST_F(CrossStoreTest, AnItemBoostsAShopEntry) {
+  start("54", "3");
+  MagicData::getInstance().levelupItem("1");
+  ItemData::getInstance().levelupItem("1");
+  EXPECT_DOUBLE_EQ(MagicData::getInstance().getEffect(ZtIcCharaAtK), 1.2 * 1.1);
+  // Written with the shop's file by the item's purchase.
+  restartOnSameFiles();
+  initializeStores();
+  EXPECT_DOUBLE_EQ(
+      engine::valueAt(MagicData::getInstance().getItem("1"), "other_item_value").asDouble(), 110.0);
+}

@@ -68,6 +68,9 @@ TEST_F(EffectTest, ACompanionCountsItsMissionOnceWithItsAttribute) {
   MonsterData::getInstance().levelupMonster(3, "4");
   engine::ValueMap mission = MissionData::getInstance().getMission("2");
   EXPECT_EQ(intField(mission, "mission_count"), 1);
+  const engine::ValueVector& counted = engine::valueAt(mission, "mission_info").asValueVector();
+  ASSERT_EQ(counted.size(), 1u);
+  EXPECT_EQ(counted[0].asString(), "3_4");
   EXPECT_EQ(text(MonsterData::getInstance().getMonster(3, "4"), "next_item_txt1"), "text3");
 }
 
@@ -143,3 +146,106 @@ TEST_F(EffectMergeTest, AContentUpdateKeepsProgressAndReopensNewLevels) {
   EXPECT_EQ(intField(MonsterData::getInstance().getMonster(1, "1"), "selected_flag"), 1);
   EXPECT_EQ(intField(MonsterData::getInstance().getMonster(1, "1"), "valid_flag"), 1);
 }
+
+namespace {
+
+// One member of the family with a single list holding entries "1" and "2".
+struct MemberCase {
+  const char* name;
+  EffectItemStore& (*store)();
+  int attribute;
+  const char* levelPrefix;
+  bool timed;
+  bool carriesSelection;
+  bool carriesNextText;
+};
+
+}  // namespace
+
+class EffectMemberMergeTest : public EffectMergeTest,
+                              public ::testing::WithParamInterface<MemberCase> {
+ protected:
+  // Every member's master with entries "1" and "2" of configuration `config`.
+  void writeMasters(const std::string& config) {
+    writeItems({config, config}, {"30", "30"});
+    writeTable("magic_master", "magic_id,magic_name,item_config_no",
+               {"1,a," + config, "2,b," + config});
+    writeMonsters(2, {config, config});
+    writeTable("party_master",
+               "party_id,item_name,item_config_no,summons1_id,summons2_id,summons3_id,"
+               "summons4_id,summons5_id",
+               {"1,a," + config + ",1,1,1,1,1", "2,b," + config + ",1,1,1,1,1"});
+    writeTable("gacha_master",
+               "gacha_id,item_name,item_config_no,chara_img,chara_ss_id,gacha_star,"
+               "gacha_probability",
+               {"1,a," + config + ",i,s,1,10", "2,b," + config + ",i,s,1,10"});
+  }
+  void writeLevelTables(const std::string& id, int levels) {
+    std::vector<Lv> rows;
+    for (int lv = 1; lv <= levels; ++lv)
+      rows.push_back({.lv = lv, .price = std::to_string(lv * 10)});
+    writeLevels(GetParam().levelPrefix + id, rows);
+  }
+};
+
+TEST_P(EffectMemberMergeTest, AContentUpdateCarriesTheMembersProgress) {
+  const MemberCase& c = GetParam();
+  writeConfig();
+  writeMasters("1");
+  writeLevelTables("1", 2);
+  writeLevelTables("2", 2);
+  initializeStores();
+  // Both entries at their last level, with progress in every carried field.
+  for (const char* id : {"1", "2"}) {
+    engine::ValueMap& entry = *c.store().findEntry(c.attribute, id);
+    entry["item_lv"] = 2;
+    entry["item_lv_max_flag"] = 1;
+    entry["item_use_count"] = 2.5;
+    entry["valid_flag"] = 1;
+    entry["other_item_value"] = 150.0;
+    entry["riset_other_item_value"] = engine::ValueMap{{"item_value", engine::Value("120")}};
+    entry["next_item_txt1"] = "old text";
+    entry["remaining_sec"] = 5;
+    if (c.carriesSelection) entry["selected_flag"] = 1;
+  }
+  c.store().save();
+
+  restartWithNewContent();
+  writeMasters("3");
+  writeLevelTables("1", 3);  // a level added to entry 1 only
+  initializeStores();
+  c.store().update();
+
+  engine::ValueMap first = *c.store().findEntry(c.attribute, "1");
+  engine::ValueMap second = *c.store().findEntry(c.attribute, "2");
+  EXPECT_EQ(intField(first, "item_lv"), 2);
+  EXPECT_EQ(intField(first, "item_lv_max_flag"), 0);   // reopened by the new level
+  EXPECT_EQ(intField(second, "item_lv_max_flag"), 1);  // still at its last level
+  EXPECT_DOUBLE_EQ(engine::valueAt(first, "item_use_count").asDouble(), 2.5);
+  EXPECT_EQ(intField(first, "valid_flag"), 1);
+  EXPECT_DOUBLE_EQ(engine::valueAt(first, "other_item_value").asDouble(), 150.0);
+  EXPECT_EQ(text(engine::valueAt(first, "riset_other_item_value").asValueMap(), "item_value"),
+            "120");
+  EXPECT_EQ(text(first, "next_item_txt1"), c.carriesNextText ? "old text" : "text2");
+  EXPECT_EQ(intField(first, "selected_flag"), c.carriesSelection ? 1 : 0);
+  // The configuration comes from the new master.
+  EXPECT_EQ(text(first, "item_config_no"), "3");
+  EXPECT_EQ(text(first, "item_config_id"), "cfg3");
+  // A running timed purchase is back at its full duration.
+  EXPECT_EQ(intField(first, "remaining_sec"), c.timed ? 30 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Members, EffectMemberMergeTest,
+    ::testing::Values(
+        MemberCase{"Items", []() -> EffectItemStore& { return ItemData::getInstance(); }, 0,
+                   "item/item_", true, false, true},
+        MemberCase{"Shop", []() -> EffectItemStore& { return MagicData::getInstance(); }, 0,
+                   "magic/magic_", false, false, true},
+        MemberCase{"Companions", []() -> EffectItemStore& { return MonsterData::getInstance(); }, 2,
+                   "summons/summons2_", false, true, true},
+        MemberCase{"Formations", []() -> EffectItemStore& { return PartyData::getInstance(); }, 0,
+                   "party/party_", false, true, false},
+        MemberCase{"Pets", []() -> EffectItemStore& { return GachaData::getInstance(); }, 0,
+                   "gacha/gacha_", false, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -144,3 +144,64 @@ TEST_F(EffectTest, ATimedItemActsForItsDurationPlusOneTick) {
   items.levelupItem("1");
   EXPECT_EQ(items.getConsumptionItemRemainingSec(ztConsumptionItemType1), 60);
 }
+
+TEST_F(EffectTest, OnlyItemsAndPetsCountTicksAndAnnounceThem) {
+  // One acting entry of configuration 16 with threshold 1 in every store.
+  writeConfig({}, ZtTurnTypeTime);
+  writeItems({"16"});
+  writeTable("magic_master", "magic_id,magic_name,item_config_no", {"1,shop,16"});
+  writeMonsters(1, {"16"});
+  writeTable("party_master",
+             "party_id,item_name,item_config_no,summons1_id,summons2_id,summons3_id,"
+             "summons4_id,summons5_id",
+             {"1,p,16,1,1,1,1,1"});
+  writeTable("gacha_master",
+             "gacha_id,item_name,item_config_no,chara_img,chara_ss_id,gacha_star,"
+             "gacha_probability",
+             {"1,pet,16,i,s,1,10"});
+  for (const char* table :
+       {"item/item_1", "magic/magic_1", "summons/summons1_1", "party/party_1", "gacha/gacha_1"})
+    writeLevels(table, {{.lv = 1, .turn = 1}});
+  initializeStores();
+  ItemData::getInstance().levelupItem("1");
+  MagicData::getInstance().levelupItem("1");
+  MonsterData::getInstance().levelupMonster(1, "1");
+  PartyData::getInstance().chageParty("1");
+  GachaData::getInstance().levelupGacha("1");  // drawn, not chosen: it counts all the same
+  auto& attacks = listen("ZT_EVENT_CHARA_ATK2");
+  for (int tick = 0; tick < 10; ++tick)
+    EffectData::getInstance().updateTurnCount(ZtTurnTypeTime);
+  struct Counted {
+    const char* store;
+    engine::ValueMap entry;
+    bool countsTicks;
+  };
+  for (const Counted& c :
+       {Counted{"items", ItemData::getInstance().getItem("1"), true},
+        Counted{"shop", MagicData::getInstance().getItem("1"), false},
+        Counted{"companions", MonsterData::getInstance().getMonster(1, "1"), false},
+        Counted{"formations", PartyData::getInstance().getParty("1"), false},
+        Counted{"pets", GachaData::getInstance().getGacha("1"), true}})
+    EXPECT_DOUBLE_EQ(useCount(c.entry), c.countsTicks ? 10 * static_cast<double>(0.1f) : 0.0)
+        << c.store;
+  EXPECT_TRUE(attacks.empty());
+  EffectData::getInstance().updateTurnCount(ZtTurnTypeTime);
+  EXPECT_EQ(attacks, (std::vector<std::string>(2, "16")));
+}
+
+TEST_F(EffectTest, ATurnCountedByKillsAnnouncesNothing) {
+  writeConfig();
+  writeItems({"16", "34"});
+  writeLevels("item/item_1", {{.lv = 1, .turn = 1}});
+  writeLevels("item/item_2", {{.lv = 1, .turn = 1}});
+  initializeStores();
+  ItemData::getInstance().levelupItem("1");
+  ItemData::getInstance().levelupItem("2");
+  auto& attacks = listen("ZT_EVENT_CHARA_ATK2");
+  auto& hurries = listen("ZT_EVENT_QUEST_TIME2");
+  for (int kill = 0; kill < 2; ++kill)
+    EffectData::getInstance().updateTurnCount(ZtTurnTypeEnemy);
+  EXPECT_EQ(useCount(ItemData::getInstance().getItem("1")), 0.0);  // the turn fired
+  EXPECT_TRUE(attacks.empty());
+  EXPECT_TRUE(hurries.empty());
+}
