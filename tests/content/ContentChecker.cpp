@@ -10,10 +10,24 @@
 namespace {
 
 constexpr long long kMax = std::numeric_limits<long long>::max();
+// The first double a signed 64-bit integer cannot hold.
+constexpr double kRealInt64Limit = 9223372036854775808.0;
+
+// The sound numbers share one "now playing" slot with the stage music keys:
+// 100 means silence, 101 to 132 are the game's own sounds.
+constexpr long long kFirstSoundNumber = 100;
+constexpr long long kLastSoundNumber = 132;
 
 bool isDigits(std::string_view text) {
   return !text.empty() &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Decimal as the generator and the game write it: no sign but "-", no
+// leading zeros.
+bool isPlainDecimal(std::string_view text) {
+  std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
+  return digits.size() == 1 || !digits.starts_with('0');
 }
 
 std::optional<long long> parseInteger(std::string_view text) {
@@ -44,8 +58,9 @@ bool isOrdinaryEffect(long long number) {
 
 std::vector<std::string> ContentChecker::check() {
   problems_.clear();
-  holderConfigs_.clear();
+  holders_.clear();
   itemLevelTotal_ = 0;
+  lastStage_ = 0;
   checkBasics();
   checkStages();
   checkHeroes();
@@ -94,6 +109,10 @@ long long ContentChecker::integer(std::string_view table, size_t row, const CsvR
     fail(table, row, column, "\"" + text + "\" is not a whole number within 64 bits");
     return min;
   }
+  if (!isPlainDecimal(text)) {
+    fail(table, row, column,
+         "\"" + text + "\" has leading zeros; the game looks such values up as text");
+  }
   if (*value < min || *value > max) {
     fail(table, row, column,
          text + " is outside " + std::to_string(min) + " to " + std::to_string(max));
@@ -118,6 +137,13 @@ void ContentChecker::number(std::string_view table, size_t row, const CsvRow& ce
     fail(table, row, column,
          text + " is outside " + std::to_string(min) + " to " + std::to_string(max));
   }
+}
+
+void ContentChecker::fitsInt64ThroughReal(std::string_view table, size_t row, const CsvRow& cells,
+                                          std::string_view column) {
+  const std::string& text = Csv::cell(cells, column);
+  if (std::strtod(text.c_str(), nullptr) >= kRealInt64Limit)
+    fail(table, row, column, text + " read as a real does not fit a signed 64-bit integer");
 }
 
 void ContentChecker::levels(std::string_view table, const CsvTable& rows, std::string_view column) {
@@ -190,12 +216,17 @@ void ContentChecker::checkStages() {
     }
     sub = s;
     integer("stage_master", i + 1, row, "enemy_hp", 1, kMax);
+    fitsInt64ThroughReal("stage_master", i + 1, row, "enemy_hp");
     amount("stage_master", i + 1, row, "get_currency_id1");
     integer("stage_master", i + 1, row, "get_currency_id2", 0, 1000000);
     integer("stage_master", i + 1, row, "get_currency_id3", 0, 1000000);
     integer("stage_master", i + 1, row, "enemy_ss_id", 1, kMax);
-    integer("stage_master", i + 1, row, "stage_bgm", 1, kMax);
+    long long bgm = integer("stage_master", i + 1, row, "stage_bgm", 1, kMax);
+    if (bgm >= kFirstSoundNumber && bgm <= kLastSoundNumber)
+      fail("stage_master", i + 1, "stage_bgm",
+           std::to_string(bgm) + " is taken by silence or a sound number (100 to 132)");
   }
+  lastStage_ = main;
   if (const CsvTable* crystals = table("reste_get_currencyid1", {"STAGE", "currency_id_2"})) {
     for (size_t i = 0; i < crystals->size(); ++i) {
       integer("reste_get_currencyid1", i + 1, (*crystals)[i], "STAGE", 1, main);
@@ -277,7 +308,7 @@ void ContentChecker::configCell(std::string_view table, size_t row, const CsvRow
 }
 
 void ContentChecker::checkEntries(const std::string& master, const std::string& idColumn,
-                                  const std::string& levelPrefix, bool priced) {
+                                  const std::string& levelPrefix, bool holders) {
   const CsvTable* rows = table(master, {idColumn, "item_config_no"});
   if (!rows) return;
   std::set<std::string> ids;
@@ -287,12 +318,12 @@ void ContentChecker::checkEntries(const std::string& master, const std::string& 
     integer(master, i + 1, row, idColumn, 1, 1000000);
     if (!ids.insert(id).second) fail(master, i + 1, idColumn, "id used twice");
     configCell(master, i + 1, row);
-    if (priced) {
+    std::string name = levelPrefix + id;
+    if (holders) {
       for (const std::string& part : splitPlus(Csv::cell(row, "item_config_no"))) {
-        if (auto number = parseInteger(part)) holderConfigs_.push_back(*number);
+        if (auto number = parseInteger(part)) holders_.push_back({*number, name});
       }
     }
-    std::string name = levelPrefix + id;
     const CsvTable* levelRows = table(
         name, {"item_lv", "item_get_currency_id", "item_get_currency", "item_value", "item_turn",
                "item_probability", "item_stage_start", "item_stage_end", "item_txt1", "item_txt2"});
@@ -301,15 +332,21 @@ void ContentChecker::checkEntries(const std::string& master, const std::string& 
     if (master == "item_master") itemLevelTotal_ += static_cast<long long>(levelRows->size());
     for (size_t k = 0; k < levelRows->size(); ++k) {
       const CsvRow& level = (*levelRows)[k];
-      if (priced) integer(name, k + 1, level, "item_get_currency_id", 1, 3);
+      integer(name, k + 1, level, "item_get_currency_id", 1, 3);
       amount(name, k + 1, level, "item_get_currency");
+      fitsInt64ThroughReal(name, k + 1, level, "item_get_currency");
       number(name, k + 1, level, "item_value", 0, 100000);
       integer(name, k + 1, level, "item_turn", 0, 100000);
       integer(name, k + 1, level, "item_probability", 0, 100);
       long long start = integer(name, k + 1, level, "item_stage_start", 0, kMax);
       long long end = integer(name, k + 1, level, "item_stage_end", 0, kMax);
-      if (end > 0 && start > end)
+      // A range with a start but no end, or one past the last stage, never acts.
+      if (start > 0 && end == 0)
+        fail(name, k + 1, "item_stage_end", "a range that starts needs an end, or it never acts");
+      else if (end > 0 && start > end)
         fail(name, k + 1, "item_stage_end", "range ends before it starts");
+      else if (lastStage_ > 0 && start > lastStage_)
+        fail(name, k + 1, "item_stage_start", "range starts after the last stage");
     }
   }
 }
@@ -411,8 +448,30 @@ void ContentChecker::checkSpecialConfigs() {
       exists = hasId(form->table, form->column, target);
     }
     if (!exists) fail("item_config", i + 1, "item_config_id", "target of \"" + id + "\" not found");
-    if (no && std::find(holderConfigs_.begin(), holderConfigs_.end(), *no) == holderConfigs_.end())
+    if (no && std::none_of(holders_.begin(), holders_.end(),
+                           [&](const Holder& holder) { return holder.config == *no; }))
       fail("item_config", i + 1, "item_config_no", "no item, shop entry or companion holds it");
+    if (id.starts_with("chara_atk_levelup_"))
+      checkLevelupSteps(Csv::cell(rows[i], "item_config_no"), i + 1);
+  }
+}
+
+// A level-reached bonus grants at every multiple of its holder's "item_turn";
+// a step below 1 grants nothing.
+void ContentChecker::checkLevelupSteps(const std::string& configNo, size_t configRow) {
+  std::optional<long long> no = parseInteger(configNo);
+  if (!no) return;
+  for (const Holder& holder : holders_) {
+    if (holder.config != *no) continue;
+    const CsvTable& levelRows = Csv::rows(holder.levelTable);
+    for (size_t k = 0; k < levelRows.size(); ++k) {
+      std::optional<long long> step = parseInteger(Csv::cell(levelRows[k], "item_turn"));
+      if (step && *step < 1) {
+        fail(holder.levelTable, k + 1, "item_turn",
+             "the level-reached bonus of item_config row " + std::to_string(configRow) +
+                 " needs a step of at least 1");
+      }
+    }
   }
 }
 
@@ -499,6 +558,7 @@ void ContentChecker::checkArena() {
       if (round <= previous) fail("arena", i + 1, "stage_ID", "rounds must ascend");
       previous = round;
       integer("arena", i + 1, (*rows)[i], "enemy_hp", 1, kMax);
+      fitsInt64ThroughReal("arena", i + 1, (*rows)[i], "enemy_hp");
       integer("arena", i + 1, (*rows)[i], "enemy_ss_id", 1, kMax);
     }
   }

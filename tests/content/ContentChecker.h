@@ -25,13 +25,19 @@ class ContentChecker {
   const CsvTable* table(const std::string& name, const std::vector<std::string>& columns);
 
   void fail(std::string_view table, size_t row, std::string_view column, std::string_view what);
-  // A whole number within [min, max]; returns it (or min when it is not one).
+  // A whole number within [min, max], written in plain decimal (ids and levels
+  // are looked up as text, so "02" would not find level 2); returns it (or min
+  // when it is not one).
   long long integer(std::string_view table, size_t row, const CsvRow& cells,
                     std::string_view column, long long min, long long max);
   // A decimal integer of any size (the Bigint amounts), not negative.
   void amount(std::string_view table, size_t row, const CsvRow& cells, std::string_view column);
   void number(std::string_view table, size_t row, const CsvRow& cells, std::string_view column,
               double min, double max);
+  // A value the game reads through a double and then holds as a signed 64-bit
+  // integer (hit points, effect prices): the double must stay below 2^63.
+  void fitsInt64ThroughReal(std::string_view table, size_t row, const CsvRow& cells,
+                            std::string_view column);
   // Levels 1, 2, 3, ... in file order.
   void levels(std::string_view table, const CsvTable& rows, std::string_view column);
 
@@ -41,10 +47,13 @@ class ContentChecker {
   void checkBusinesses();
   void checkConfigs();
   void checkEffectFamily();
+  // One store of the effect family; with holders, its entries' configurations
+  // count as holders of the cross-entry forms (its purchases reach them).
   void checkEntries(const std::string& master, const std::string& idColumn,
-                    const std::string& levelPrefix, bool priced);
+                    const std::string& levelPrefix, bool holders);
   void checkFormations();
   void checkSpecialConfigs();
+  void checkLevelupSteps(const std::string& configNo, size_t configRow);
   void checkMixing();
   void checkMissions();
   void checkArena();
@@ -55,8 +64,13 @@ class ContentChecker {
   bool hasId(const std::string& name, const std::string& column, const std::string& id);
 
   std::vector<std::string> problems_;
-  // Every configuration number used by an entry of the item, reincarnation
-  // shop or companion store: the holders of cross-entry effects.
-  std::vector<long long> holderConfigs_;
+  // An entry of the item, reincarnation shop or companion store and one of its
+  // configuration numbers: the holders of cross-entry effects.
+  struct Holder {
+    long long config;
+    std::string levelTable;
+  };
+  std::vector<Holder> holders_;
   long long itemLevelTotal_ = 0;
+  long long lastStage_ = 0;
 };

@@ -63,16 +63,22 @@ TEST_P(ContentFaultTest, NamesTableRowAndColumn) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachKindOfFault, ContentFaultTest,
-    ::testing::Values(Fault{"missing_table", "table shop_master: missing"},
-                      Fault{"missing_column", "table config column config_no: column missing"},
-                      Fault{"few_config_rows", "table config: needs at least three data rows"},
-                      Fault{"broken_reference", "table party_master row 2 column summons3_id"},
-                      Fault{"level_gap", "table quest/quest_2 row 3 column quest_lv"},
-                      Fault{"hp_beyond_64_bits", "table stage_master row 5 column enemy_hp"},
-                      Fault{"probability_range", "table item/item_5 row 2 column item_probability"},
-                      Fault{"recipe_reference", "table mix_items row 1 column mix2"},
-                      Fault{"unreachable_mission",
-                            "table mission/mission_3 row 1 column mission_clear"}),
+    ::testing::Values(
+        Fault{"missing_table", "table shop_master: missing"},
+        Fault{"missing_column", "table config column config_no: column missing"},
+        Fault{"few_config_rows", "table config: needs at least three data rows"},
+        Fault{"broken_reference", "table party_master row 2 column summons3_id"},
+        Fault{"level_gap", "table quest/quest_2 row 3 column quest_lv"},
+        Fault{"hp_beyond_64_bits", "table stage_master row 5 column enemy_hp"},
+        Fault{"probability_range", "table item/item_5 row 2 column item_probability"},
+        Fault{"recipe_reference", "table mix_items row 1 column mix2"},
+        Fault{"unreachable_mission", "table mission/mission_3 row 1 column mission_clear"},
+        Fault{"price_beyond_64_bits", "table item/item_4 row 2 column item_get_currency:"},
+        Fault{"hp_rounds_past_64_bits", "table arena row 2 column enemy_hp"},
+        Fault{"leading_zero_stage", "table stage_master row 3 column stage_main"},
+        Fault{"stage_range_never_acts", "table item/item_36 row 2 column item_stage_end"},
+        Fault{"levelup_bonus_without_step", "table item/item_26 row 2 column item_turn"},
+        Fault{"bgm_on_a_sound_number", "table stage_master row 2 column stage_bgm"}),
     [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.fixture); });
 
 std::string readAll(const fs::path& path) {

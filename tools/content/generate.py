@@ -18,7 +18,13 @@ import tomllib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
-INT64_MAX = 2**63 - 1
+# Hit points and effect prices are read through a double and then held as a
+# signed 64-bit integer, so they must stay below 2^63 as doubles.
+REAL_INT64_LIMIT = 2.0**63
+
+
+def fits_int64_through_real(text):
+    return float(text) < REAL_INT64_LIMIT
 
 # Effect types whose combined value is a reciprocal (intervals and durations).
 INVERTED = {2, 10, 14}
@@ -91,7 +97,7 @@ def stage_rows(d):
             else:
                 ss = s["enemy_ss_first"] + ((main - 1) * 2 + sub - 1) % s["enemy_kinds"]
             hp = max(1, int(round(hp)))
-            if hp > INT64_MAX:
+            if not fits_int64_through_real(hp):
                 raise ValueError(f"stage {main}-{sub}: enemy_hp {hp} beyond 64 bits")
             bg = 1 + (main - 1) // s["background_every"]
             bgm = 1 + (main - 1) // s["bgm_every"]
@@ -231,6 +237,9 @@ def level_rows(e, currency, special):
         price = geometric(e["price_base"], e["price_growth"], level - 1)
         value = round(e["value_base"] + e["value_step"] * (level - 1), 2)
         turn = max(0, e.get("turn", 0) + e.get("turn_step", 0) * (level - 1))
+        if not fits_int64_through_real(whole(price)):
+            raise ValueError(f"{e.get('name', e['config'])} level {level}: price {whole(price)} "
+                             "beyond 64 bits")
         rows.append([level, currency, whole(price), pct(value), turn, e.get("probability", 0),
                      e.get("stage_start", 0), e.get("stage_end", 0),
                      effect_text(e["config"], value, turn, special), condition_text(e)])
@@ -292,8 +301,9 @@ def formation_tables(d, t, special):
     master = []
     for f, (name, config, value, members) in enumerate(d["formations"]["list"], start=1):
         master.append([f, name, config] + members)
+        # Formations are never bought; the level rows still name a real currency.
         t.add(f"party/party_{f}", f"{name}のレベル", LEVEL_COLUMNS,
-              single_level(name, config, value, 0, 0, special))
+              single_level(name, config, value, 1, 0, special))
     t.add("party_master", "陣形", ["party_id", "item_name", "item_config_no"] +
           [f"summons{a}_id" for a in range(1, 6)], master)
 
@@ -346,7 +356,7 @@ def arena_tables(d, t):
     rows = []
     for r in range(1, a["rounds"] + 1):
         hp = int(round(geometric(a["hp_base"], a["hp_growth"], r - 1)))
-        if hp > INT64_MAX:
+        if not fits_int64_through_real(hp):
             raise ValueError(f"arena round {r}: enemy_hp beyond 64 bits")
         rows.append([r, hp, a["ss_first"] + (r - 1) % a["ss_kinds"]])
     t.add("arena", "武闘会", ["stage_ID", "enemy_hp", "enemy_ss_id"], rows)
