@@ -34,7 +34,7 @@ void MenuItemSprite::replaceImage(Node*& slot, std::unique_ptr<Node> image) {
   if (image) {
     image->setAnchorPoint(Vec2(0, 0));
     image->setPosition(Vec2(0, 0));
-    slot = addChild(std::move(image));
+    slot = addChild(std::move(image), kImageZOrder);
   }
   updateImagesVisibility();
 }

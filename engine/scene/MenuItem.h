@@ -9,7 +9,9 @@
 // MenuItemSprite / MenuItemImage show one of three images as a child: the
 // disabled image while disabled (when there is one), else the selected image
 // while selected (when there is one), else the normal image. The item's
-// content size is the normal image's.
+// content size is the normal image's. The images are the item's background:
+// they are drawn behind every other child (an icon or a price added to the
+// item), also when an image is replaced after those were added.
 //
 // MenuItemLabel shows a label, greyed while disabled.
 //
@@ -20,6 +22,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +64,9 @@ class MenuItem : public Node {
 
 class MenuItemSprite : public MenuItem {
  public:
+  // The local z-order of the images, below any the game gives other children.
+  static constexpr int kImageZOrder = std::numeric_limits<int>::min();
+
   // Any of the images may be null (no such image).
   static std::unique_ptr<MenuItemSprite> create(std::unique_ptr<Node> normal,
                                                 std::unique_ptr<Node> selected,

@@ -91,7 +91,13 @@ void Node::insertChild(std::unique_ptr<Node> child) {
                        });
   Node* added = child.get();
   children_.insert(position, std::move(child));
-  if (running_) added->onEnter();
+  if (!running_) return;
+  Ref alive = added->ref();
+  added->onEnter();
+  // The enter notification may have removed the child again.
+  if (transitionFinished_ && alive && added->parent_ == this && added->running_) {
+    added->onEnterTransitionDidFinish();
+  }
 }
 
 std::unique_ptr<Node> Node::takeChild(Node* child) {
@@ -302,6 +308,7 @@ VisitState Node::childState(const VisitState& parent, const Transform& world) co
 
 void Node::onEnter() {
   running_ = true;
+  transitionFinished_ = false;
   syncActivity();
   Ref self = ref();
   if (onEnterCallback_) onEnterCallback_();
@@ -324,10 +331,12 @@ void Node::onExit() {
   if (onExitCallback_) onExitCallback_();
   if (!self) return;
   running_ = false;
+  transitionFinished_ = false;
   syncActivity();
 }
 
 void Node::onEnterTransitionDidFinish() {
+  transitionFinished_ = true;
   for (const Ref& ref : childRefs()) {
     Node* child = ref.get();
     if (child && child->parent_ == this && child->running_) child->onEnterTransitionDidFinish();

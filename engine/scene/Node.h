@@ -201,7 +201,11 @@ class Node {
   // calls them on the scene.
   virtual void onEnter();
   virtual void onExit();
-  // Called on every node of a scene once its entering transition is over.
+  // Called on every node of a scene once its entering transition is over
+  // (at once after onEnter when there is none). A node that joins a running
+  // tree whose transition is already over gets it right after its onEnter,
+  // so a screen opened later hears it as well as one shown with the scene.
+  // Overrides call the base, which passes it on to the children.
   virtual void onEnterTransitionDidFinish();
   void setOnEnterCallback(std::function<void()> callback) {
     onEnterCallback_ = std::move(callback);
@@ -298,6 +302,8 @@ class Node {
   bool cascadeColor_ = false;
   bool running_ = false;
   bool paused_ = false;
+  // Set by onEnterTransitionDidFinish, cleared by onEnter and onExit.
+  bool transitionFinished_ = false;
   std::function<void()> onEnterCallback_;
   std::function<void()> onExitCallback_;
   std::shared_ptr<Node*> self_;

@@ -42,7 +42,8 @@ class CallOnce : public engine::Action {
   bool done_ = false;
 };
 
-// A node that records its enter and exit notifications in a shared journal.
+// A node that records its enter, exit and transition-finished notifications
+// in a shared journal.
 class JournalNode : public engine::Node {
  public:
   JournalNode(std::string name, std::vector<std::string>& journal) : journal_(journal) {
@@ -57,6 +58,10 @@ class JournalNode : public engine::Node {
   void onExit() override {
     Node::onExit();
     journal_.push_back("exit " + getName());
+  }
+  void onEnterTransitionDidFinish() override {
+    journal_.push_back("finished " + getName());
+    Node::onEnterTransitionDidFinish();
   }
 
  private:

@@ -159,6 +159,40 @@ TEST_F(NodeTreeTest, EnterIsParentFirstAndExitIsChildrenFirst) {
   EXPECT_EQ(journal, std::vector<std::string>{"enter live"});
 }
 
+TEST_F(NodeTreeTest, NodeJoiningAfterTheTransitionHearsItsEndOnce) {
+  // A screen opened on a scene that is already shown is told at once that
+  // the transition is over; one added while the scene still waits for it is
+  // told when it ends, like the rest of the tree, and only then.
+  std::vector<std::string> journal;
+  auto scene = runningScene();
+  scene->addChild(std::make_unique<JournalNode>("during", journal));
+  EXPECT_EQ(journal, std::vector<std::string>{"enter during"});
+  journal.clear();
+  scene->onEnterTransitionDidFinish();
+  EXPECT_EQ(journal, std::vector<std::string>{"finished during"});
+  journal.clear();
+  auto node = std::make_unique<JournalNode>("later", journal);
+  node->setOnEnterCallback([&journal, parent = node.get()] {
+    if (!parent->getChildByName("inner"))
+      parent->addChild(std::make_unique<JournalNode>("inner", journal));
+  });
+  auto* later = scene->addChild(std::move(node));
+  EXPECT_EQ(journal, (std::vector<std::string>{"enter later", "enter inner", "finished later",
+                                               "finished inner"}));
+  // Off the screen and back: the scene waits for a transition again.
+  journal.clear();
+  auto moved = scene->detachChild(later);
+  scene->onExit();
+  scene->onEnter();
+  scene->addChild(std::move(moved));
+  EXPECT_EQ(journal, (std::vector<std::string>{"exit inner", "exit later", "exit during",
+                                               "enter during", "enter later", "enter inner"}));
+  journal.clear();
+  scene->onEnterTransitionDidFinish();
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"finished during", "finished later", "finished inner"}));
+}
+
 TEST_F(NodeTreeTest, ChildRemovingASiblingDuringEnterIsSafe) {
   std::vector<std::string> journal;
   auto scene = engine::Scene::create();

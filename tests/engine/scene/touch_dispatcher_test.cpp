@@ -1,5 +1,6 @@
 #include "engine/event/TouchDispatcher.h"
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,11 +70,17 @@ TEST_F(TouchDispatcherTest, FixedBelowZeroThenFrontMostNodeThenFixedAboveZero) {
   touches().addListenerWithSceneGraphPriority(probe("lifted"), lifted);
   touches().addListenerWithFixedPriority(probe("fixed+1"), 1);
   touches().addListenerWithFixedPriority(probe("fixed-1 later"), -1);
+  // The extremes the screens use to come before or after everything.
+  constexpr int kLowest = std::numeric_limits<int>::min();
+  constexpr int kHighest = std::numeric_limits<int>::max();
+  touches().addListenerWithFixedPriority(probe("highest"), kHighest);
+  touches().addListenerWithFixedPriority(probe("lowest+1"), kLowest + 1);
+  touches().addListenerWithFixedPriority(probe("lowest"), kLowest);
 
   touches().tap({10, 10});
-  EXPECT_EQ(began(),
-            (std::vector<std::string>{"fixed-9", "fixed-1", "fixed-1 later", "lifted", "front",
-                                      "back", "underBack", "fixed+1", "fixed+5"}));
+  EXPECT_EQ(began(), (std::vector<std::string>{"lowest", "lowest+1", "fixed-9", "fixed-1",
+                                               "fixed-1 later", "lifted", "front", "back",
+                                               "underBack", "fixed+1", "fixed+5", "highest"}));
 }
 
 TEST_F(TouchDispatcherTest, SwallowingClaimStopsTheOfferAndOnlyClaimersFollowTheTouch) {

@@ -3,9 +3,12 @@
 
 #include "RunningScene.h"
 #include "engine/event/TouchDispatcher.h"
+#include "engine/render/RenderContext.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/TextureCache.h"
 
 namespace {
 
@@ -168,6 +171,32 @@ TEST_F(MenuTest, LabelItemTakesItsLabelsSizeAndGreysWhenDisabled) {
   EXPECT_EQ(item->getLabel()->getColor(), MenuItemLabel::kDisabledColor);
   item->setEnabled(true);
   EXPECT_EQ(item->getLabel()->getColor(), (Color3B{255, 221, 0}));
+}
+
+TEST_F(MenuTest, ReplacedImagesStayBehindWhatTheItemHolds) {
+  // A list button carries a currency icon; its refresh swaps the button's
+  // pictures afterwards, and the icon must stay in front of them.
+  writeImage("icon.png", 10, 10);
+  auto button = MenuItemImage::create("off.png", "on.png");
+  button->addChild(Sprite::create("icon.png"));
+  MenuItemImage* item = button.get();
+  scene().addChild(Menu::create(std::move(button)));
+  item->setNormalImageFile("grey.png");
+  item->setSelectedImageFile("off.png");
+  auto& cache = TextureCache::getInstance();
+  auto drawn = [] {
+    DrawList list;
+    Director::getInstance().buildDrawList(list);
+    std::vector<const Texture*> textures;
+    for (const DrawCommand& command : list.commands())
+      textures.push_back(command.texture.get());
+    return textures;
+  };
+  EXPECT_EQ(drawn(), (std::vector<const Texture*>{cache.addImage("grey.png").get(),
+                                                  cache.addImage("icon.png").get()}));
+  item->selected();
+  EXPECT_EQ(drawn(), (std::vector<const Texture*>{cache.addImage("off.png").get(),
+                                                  cache.addImage("icon.png").get()}));
 }
 
 TEST_F(MenuTest, AlignmentPlacesVisibleItemsSideBySideAroundTheOrigin) {
