@@ -57,6 +57,8 @@ class Bigint {
   // The value "%.0f" prints for d (halfway cases as printf rounds them). A
   // NaN or an infinity gives 0 with one log line.
   static Bigint fromDouble(double d);
+  // The amount times a fractional factor, through a double as above.
+  Bigint scaled(double factor) const { return fromDouble(toDouble() * factor); }
 
  private:
   explicit Bigint(mpz_class value) : value_(std::move(value)) {}

@@ -8,7 +8,6 @@
 #include "effects/EffectTypes.h"
 #include "engine/anim/ResourceManager.h"
 #include "frame/Bigint.h"
-#include "roster/GoldAmount.h"
 #include "state/AppData.h"
 
 namespace {
@@ -195,7 +194,7 @@ int CharaData::levelup() {
   engine::ValueMap next = getCharaData(id, std::to_string(level + 1));
   if (next.empty()) return 0;
   double factor = EffectData::getInstance().getEffect(ZtIcCharaGet);
-  Bigint price = scaledAmount(at(next, kPrice).asString(), factor);
+  Bigint price = Bigint(at(next, kPrice).asString()).scaled(factor);
   AppData::getInstance().useCoin(price.toDouble());
   (*entry)[kLevel] = level + 1;
   copyLevelFields(next, *entry);

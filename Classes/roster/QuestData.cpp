@@ -3,8 +3,8 @@
 #include "effects/EffectData.h"
 #include "effects/EffectTypes.h"
 #include "effects/OtherEffectData.h"
+#include "frame/Bigint.h"
 #include "missions/MissionData.h"
-#include "roster/GoldAmount.h"
 #include "roster/QuestKeys.h"
 #include "state/AppData.h"
 
@@ -87,7 +87,8 @@ void QuestData::leveUp(const std::string& quest_id) {
   engine::ValueMap next = getQuestInfo(quest_id, level);
   if (next.empty()) return;
   double factor = EffectData::getInstance().getEffect(ZtIcQuestGet);
-  AppData::getInstance().useCoin(scaledAmount(at(next, kLevelPrice).asString(), factor).toDouble());
+  AppData::getInstance().useCoin(
+      Bigint(at(next, kLevelPrice).asString()).scaled(factor).toDouble());
   (*entry)[kLevel] = level;
   (*entry)[kSecond] = at(next, kSecond).asString();
   // A run still counting is dropped; one waiting for its payout keeps

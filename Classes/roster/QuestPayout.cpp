@@ -7,7 +7,7 @@
 #include "effects/EffectData.h"
 #include "effects/EffectTypes.h"
 #include "engine/core/Random.h"
-#include "roster/GoldAmount.h"
+#include "frame/Bigint.h"
 #include "roster/QuestData.h"
 #include "roster/QuestKeys.h"
 
@@ -47,10 +47,10 @@ double QuestData::countDown() {
     if (left == 0) {
       Bigint income(baseIncome(entry));
       if (autoRun) {
-        total += scaledAmount(income, factor(ZtIcAutoQuestGetCurrencyId1));
+        total += income.scaled(factor(ZtIcAutoQuestGetCurrencyId1));
         entry[kNowSecond] = at(entry, kSecond).asInt();
       } else {
-        total += scaledAmount(income, 1.0);
+        total += income.scaled(1.0);
         entry[kNowSecond] = 0;
         entry[kOnceEnd] = 0;
       }
@@ -61,7 +61,7 @@ double QuestData::countDown() {
     if (!autoRun && left - 1 == 0) entry[kOnceEnd] = 1;
   }
   save();
-  return scaledAmount(total, factor(ZtIcQuestGetCurrencyId1)).toDouble();
+  return total.scaled(factor(ZtIcQuestGetCurrencyId1)).toDouble();
 }
 
 double QuestData::backgroundQuestReword(double seconds) const {
@@ -79,7 +79,7 @@ double QuestData::backgroundQuestReword(double seconds) const {
     Bigint income(baseIncome(entry));
     total += Bigint::fromDouble(income.toDouble() * autoFactor * runs);
   }
-  return scaledAmount(total, factor(ZtIcQuestGetCurrencyId1)).toDouble();
+  return total.scaled(factor(ZtIcQuestGetCurrencyId1)).toDouble();
 }
 
 engine::ValueMap QuestData::randomFinishQuest() {
@@ -98,8 +98,8 @@ engine::ValueMap QuestData::randomFinishQuest() {
   });
   engine::ValueMap& entry = stored->asValueMap();
   entry[kNowSecond] = 0;
-  Bigint income = scaledAmount(baseIncome(entry), factor(ZtIcQuestGetCurrencyId1));
-  Bigint reward = scaledAmount(income, factor(ZtIcAutoQuestGetCurrencyId1));
+  Bigint income = Bigint(baseIncome(entry)).scaled(factor(ZtIcQuestGetCurrencyId1));
+  Bigint reward = income.scaled(factor(ZtIcAutoQuestGetCurrencyId1));
   engine::ValueMap result;
   result[kId] = at(entry, kId).asString();
   result["coin"] = reward.toString();

@@ -86,7 +86,7 @@ Bigint AppData::heroHit(bool arena, ZtAttackData& data) {
     warnedNoHero_ = true;
   }
   Bigint base = amountOf(hero, "chara_atk");
-  Bigint hit = Bigint::fromDouble(base.toDouble() * EffectLookup::effect(kEffectAttack));
+  Bigint hit = base.scaled(EffectLookup::effect(kEffectAttack));
   if (isCriticalAttack()) {
     data.isCritical = true;
     double ratio =
@@ -102,13 +102,12 @@ Bigint AppData::heroHit(bool arena, ZtAttackData& data) {
 // including this hit.
 Bigint AppData::applyHit(bool skill, bool arena, engine::ValueMap& enemy, ZtAttackData& data) {
   if (skill) {
-    data.skillDamage =
-        Bigint::fromDouble(data.damage.toDouble() * EffectLookup::effect(kEffectSkill));
+    data.skillDamage = data.damage.scaled(EffectLookup::effect(kEffectSkill));
   }
   double weakening = EffectLookup::effect(kEffectWeakening);
   if (weakening != 1.0) {
     Bigint hp = amountOf(enemy, kEnemyHpMax);
-    data.weakenDamage = hp - Bigint::fromDouble(hp.toDouble() * weakening);
+    data.weakenDamage = hp - hp.scaled(weakening);
   }
   if (!arena) {
     data.stageMain = engine::valueAt(enemy, kStageMainCol).asInt();
