@@ -19,16 +19,12 @@ constexpr const char* kMasterTexts[] = {"mission_id", "mission_name", "mission_u
                                         "mission_txt"};
 constexpr const char* kLevelFields[] = {kLevel, kClear, kPresent, kAmount};
 
-const engine::Value& at(const engine::ValueMap& map, std::string_view key) {
-  return engine::valueAt(map, key);
-}
-
 bool isAllDone(const engine::ValueMap& mission) {
-  return at(mission, kLvMax).asInt() != 0;
+  return engine::valueAt(mission, kLvMax).asInt() != 0;
 }
 
 bool reachesTarget(const engine::ValueMap& mission) {
-  return at(mission, kCount).asDouble() >= at(mission, kClear).asDouble();
+  return engine::valueAt(mission, kCount).asDouble() >= engine::valueAt(mission, kClear).asDouble();
 }
 
 // Installs a level row's fields on the mission, or marks it all done when the
@@ -38,16 +34,16 @@ void applyLevel(engine::ValueMap& mission, const engine::ValueMap& info) {
     mission[kLvMax] = "1";
     return;
   }
-  mission[kLevel] = at(info, kLevel).asInt();
+  mission[kLevel] = engine::valueAt(info, kLevel).asInt();
   for (const char* key : {kClear, kPresent, kAmount})
-    mission[key] = at(info, key).asString();
+    mission[key] = engine::valueAt(info, key).asString();
   mission[kLvMax] = "0";
 }
 
 void credit(const engine::ValueMap& mission) {
-  double amount = at(mission, kAmount).asDouble();
+  double amount = engine::valueAt(mission, kAmount).asDouble();
   AppData& app = AppData::getInstance();
-  switch (at(mission, kPresent).asInt()) {
+  switch (engine::valueAt(mission, kPresent).asInt()) {
     case 1: app.addCoin(amount); break;
     case 2: app.addCrystal(amount); break;
     case 3: app.addGem(amount); break;
@@ -92,10 +88,10 @@ namespace {
 // last level's reward at the same level, since the fresh fields would offer
 // that reward again to a count that already reaches it.
 bool keepsOldLevel(const engine::ValueMap& oldRow, const engine::ValueMap& newRow) {
-  int oldLevel = at(oldRow, kLevel).asInt();
-  int newLevel = at(newRow, kLevel).asInt();
+  int oldLevel = engine::valueAt(oldRow, kLevel).asInt();
+  int newLevel = engine::valueAt(newRow, kLevel).asInt();
   if (newLevel < oldLevel) return true;
-  bool collectedLast = isAllDone(oldRow) && !at(oldRow, kClear).asString().empty();
+  bool collectedLast = isAllDone(oldRow) && !engine::valueAt(oldRow, kClear).asString().empty();
   return newLevel == oldLevel && collectedLast;
 }
 
@@ -104,11 +100,11 @@ bool keepsOldLevel(const engine::ValueMap& oldRow, const engine::ValueMap& newRo
 void MissionData::mergeRow(const engine::ValueMap& oldRow, engine::ValueMap& newRow) const {
   if (keepsOldLevel(oldRow, newRow)) {
     for (const char* key : kLevelFields)
-      newRow[key] = at(oldRow, key);
-    newRow[kLvMax] = at(oldRow, kLvMax);
+      newRow[key] = engine::valueAt(oldRow, key);
+    newRow[kLvMax] = engine::valueAt(oldRow, kLvMax);
   }
   for (const char* key : {kCount, kInfo})
-    newRow[key] = at(oldRow, key);
+    newRow[key] = engine::valueAt(oldRow, key);
   // The update may have moved the target under or above the kept count: the
   // claim flag follows the merged entry, so that the waiting-reward badge
   // never announces a reward the player cannot collect, nor hides one.
@@ -118,7 +114,7 @@ void MissionData::mergeRow(const engine::ValueMap& oldRow, engine::ValueMap& new
 engine::ValueMap* MissionData::findMission(const std::string& id) {
   for (engine::Value& entry : list()) {
     engine::ValueMap& map = entry.asValueMap();
-    if (at(map, kId).asString() == id) return &map;
+    if (engine::valueAt(map, kId).asString() == id) return &map;
   }
   return nullptr;
 }
@@ -126,7 +122,7 @@ engine::ValueMap* MissionData::findMission(const std::string& id) {
 engine::ValueMap MissionData::getMission(const std::string& id) const {
   for (const engine::Value& entry : list()) {
     const engine::ValueMap& map = entry.asValueMap();
-    if (at(map, kId).asString() == id) return map;
+    if (engine::valueAt(map, kId).asString() == id) return map;
   }
   return {};
 }
@@ -144,7 +140,7 @@ engine::ValueMap MissionData::getMissionInfo(const std::string& id, int level) c
 
 void MissionData::countUpMissionType(ZtMissionUnit unit, const std::optional<std::string>& name) {
   auto entry = std::find_if(list().begin(), list().end(), [unit](const engine::Value& value) {
-    return at(value.asValueMap(), kId).asInt() == static_cast<int>(unit);
+    return engine::valueAt(value.asValueMap(), kId).asInt() == static_cast<int>(unit);
   });
   if (entry == list().end()) return;
   engine::ValueMap& mission = entry->asValueMap();
@@ -154,7 +150,7 @@ void MissionData::countUpMissionType(ZtMissionUnit unit, const std::optional<std
     if (std::any_of(counted.begin(), counted.end(), same)) return;
     counted.emplace_back(*name);
   }
-  mission[kCount] = at(mission, kCount).asDouble() + 1.0;
+  mission[kCount] = engine::valueAt(mission, kCount).asDouble() + 1.0;
   if (reachesTarget(mission) && !isAllDone(mission)) mission[kReceive] = 1;
   save();
 }
@@ -166,7 +162,7 @@ void MissionData::levelupMission(const std::string& id) {
   if (!mission || isAllDone(*mission) || !reachesTarget(*mission)) return;
   credit(*mission);
   (*mission)[kReceive] = 0;
-  engine::ValueMap next = getMissionInfo(id, at(*mission, kLevel).asInt() + 1);
+  engine::ValueMap next = getMissionInfo(id, engine::valueAt(*mission, kLevel).asInt() + 1);
   applyLevel(*mission, next);
   if (!next.empty() && reachesTarget(*mission)) (*mission)[kReceive] = 1;
   save();
@@ -175,7 +171,7 @@ void MissionData::levelupMission(const std::string& id) {
 double MissionData::getMissionRewordCount() const {
   double count = 0;
   for (const engine::Value& entry : list()) {
-    if (at(entry.asValueMap(), kReceive).asInt() == 1) count += 1;
+    if (engine::valueAt(entry.asValueMap(), kReceive).asInt() == 1) count += 1;
   }
   return count;
 }

@@ -24,12 +24,8 @@ constexpr const char* kLevelFields[] = {"chara_name", "chara_atk", "currency_id1
 // The battle figure's animation set, registered once the roster is loaded.
 constexpr int kFigureSet = 1200;
 
-const engine::Value& at(const engine::ValueMap& map, std::string_view key) {
-  return engine::valueAt(map, key);
-}
-
 bool isComplete(const engine::ValueMap& entry) {
-  return at(entry, kComplete).asInt() != 0;
+  return engine::valueAt(entry, kComplete).asInt() != 0;
 }
 
 // An owned hero at its last level has no further level to buy, so no purchase
@@ -41,7 +37,7 @@ bool atLastLevel(int level, int maxLevel) {
 
 void copyLevelFields(const engine::ValueMap& from, engine::ValueMap& to) {
   for (const char* key : kLevelFields)
-    to[key] = at(from, key).asString();
+    to[key] = engine::valueAt(from, key).asString();
 }
 
 void registerFigure() {
@@ -93,9 +89,9 @@ engine::ValueVector CharaData::buildList(const CsvTable& master) const {
 }
 
 void CharaData::mergeRow(const engine::ValueMap& oldRow, engine::ValueMap& newRow) const {
-  int maxLevel = at(newRow, kLevelMax).asInt();
-  int level = at(oldRow, kLevel).asInt();
-  bool raised = at(oldRow, kLevelMax).asInt() < maxLevel;
+  int maxLevel = engine::valueAt(newRow, kLevelMax).asInt();
+  int level = engine::valueAt(oldRow, kLevel).asInt();
+  bool raised = engine::valueAt(oldRow, kLevelMax).asInt() < maxLevel;
   bool complete = !raised && isComplete(oldRow);
   // A lowered maximum would leave the hero above its last level, where no
   // further level exists to buy: it stands at the new maximum, complete.
@@ -107,7 +103,7 @@ void CharaData::mergeRow(const engine::ValueMap& oldRow, engine::ValueMap& newRo
   newRow[kComplete] = complete ? 1 : 0;
   // The level fields belong to the saved level (level 1 while not bought),
   // which the rebuilt entry, made from the first row, does not show.
-  std::string id = at(newRow, kId).asString();
+  std::string id = engine::valueAt(newRow, kId).asString();
   engine::ValueMap row = getCharaData(id, std::to_string(std::max(level, 1)));
   if (!row.empty()) copyLevelFields(row, newRow);
 }
@@ -117,10 +113,10 @@ void CharaData::update() {
   // The first hero is owned from the start, even when a content update moved
   // a hero that was never bought to the front.
   engine::ValueVector& entries = list();
-  if (!entries.empty() && at(entries.front().asValueMap(), kLevel).asInt() == 0) {
+  if (!entries.empty() && engine::valueAt(entries.front().asValueMap(), kLevel).asInt() == 0) {
     engine::ValueMap& first = entries.front().asValueMap();
     first[kLevel] = 1;
-    if (atLastLevel(1, at(first, kLevelMax).asInt())) first[kComplete] = 1;
+    if (atLastLevel(1, engine::valueAt(first, kLevelMax).asInt())) first[kComplete] = 1;
     save();
   }
 }
@@ -133,7 +129,7 @@ engine::ValueMap CharaData::getCurrentData(bool purchase) const {
       lastComplete = &entry;
       continue;
     }
-    if (purchase || at(entry, kLevel).asInt() != 0) return entry;
+    if (purchase || engine::valueAt(entry, kLevel).asInt() != 0) return entry;
     return lastComplete ? *lastComplete : engine::ValueMap{};
   }
   // Every hero complete: the last one.
@@ -164,9 +160,9 @@ engine::ValueMap CharaData::getCharaData(const std::string& chara_id,
 engine::ValueMap CharaData::getNextLevelData(const std::string& chara_id) const {
   for (const engine::Value& value : list()) {
     const engine::ValueMap& entry = value.asValueMap();
-    if (at(entry, kId).asString() != chara_id) continue;
-    int level = at(entry, kLevel).asInt();
-    if (level >= at(entry, kLevelMax).asInt()) return {};
+    if (engine::valueAt(entry, kId).asString() != chara_id) continue;
+    int level = engine::valueAt(entry, kLevel).asInt();
+    if (level >= engine::valueAt(entry, kLevelMax).asInt()) return {};
     return getCharaData(chara_id, std::to_string(level + 1));
   }
   return {};
@@ -182,19 +178,19 @@ int CharaData::getMaxLevel(const std::string& chara_id) const {
 int CharaData::levelup() {
   engine::ValueMap* entry = purchaseTarget();
   if (!entry || isComplete(*entry)) return 0;
-  int level = at(*entry, kLevel).asInt();
-  int maxLevel = at(*entry, kLevelMax).asInt();
+  int level = engine::valueAt(*entry, kLevel).asInt();
+  int maxLevel = engine::valueAt(*entry, kLevelMax).asInt();
   if (level >= maxLevel) {
     // Already at its last level but not marked: completing it is free.
     (*entry)[kComplete] = 1;
     save();
     return 1;
   }
-  std::string id = at(*entry, kId).asString();
+  std::string id = engine::valueAt(*entry, kId).asString();
   engine::ValueMap next = getCharaData(id, std::to_string(level + 1));
   if (next.empty()) return 0;
   double factor = EffectData::getInstance().getEffect(ZtIcCharaGet);
-  Bigint price = Bigint(at(next, kPrice).asString()).scaled(factor);
+  Bigint price = Bigint(engine::valueAt(next, kPrice).asString()).scaled(factor);
   AppData::getInstance().useCoin(price.toDouble());
   (*entry)[kLevel] = level + 1;
   copyLevelFields(next, *entry);

@@ -39,20 +39,20 @@ engine::ValueVector QuestData::buildList(const CsvTable& master) const {
 
 void QuestData::mergeRow(const engine::ValueMap& oldRow, engine::ValueMap& newRow) const {
   for (const char* key : {kLevel, kSecond, kNowSecond, kAuto, kOnceEnd})
-    newRow[key] = at(oldRow, key);
+    newRow[key] = engine::valueAt(oldRow, key);
   // A level above a shortened level table has no row: the business would pay
   // nothing and could never be raised again. It stands at the new last level.
-  int maxLevel = at(newRow, kLevelMax).asInt();
-  if (maxLevel <= 0 || at(newRow, kLevel).asInt() <= maxLevel) return;
+  int maxLevel = engine::valueAt(newRow, kLevelMax).asInt();
+  if (maxLevel <= 0 || engine::valueAt(newRow, kLevel).asInt() <= maxLevel) return;
   newRow[kLevel] = maxLevel;
-  engine::ValueMap last = getQuestInfo(at(newRow, kId).asString(), maxLevel);
-  if (!last.empty()) newRow[kSecond] = at(last, kSecond).asString();
+  engine::ValueMap last = getQuestInfo(engine::valueAt(newRow, kId).asString(), maxLevel);
+  if (!last.empty()) newRow[kSecond] = engine::valueAt(last, kSecond).asString();
 }
 
 engine::ValueMap* QuestData::findQuest(const std::string& quest_id) {
   for (engine::Value& value : list()) {
     engine::ValueMap& entry = value.asValueMap();
-    if (at(entry, kId).asString() == quest_id) return &entry;
+    if (engine::valueAt(entry, kId).asString() == quest_id) return &entry;
   }
   return nullptr;
 }
@@ -76,21 +76,21 @@ int QuestData::getMaxLevel(const std::string& quest_id) const {
 void QuestData::startQuest(const std::string& quest_id) {
   engine::ValueMap* entry = findQuest(quest_id);
   if (!entry) return;
-  (*entry)[kNowSecond] = at(*entry, kSecond).asInt();
+  (*entry)[kNowSecond] = engine::valueAt(*entry, kSecond).asInt();
   save();
 }
 
 void QuestData::leveUp(const std::string& quest_id) {
   engine::ValueMap* entry = findQuest(quest_id);
   if (!entry) return;
-  int level = at(*entry, kLevel).asInt() + 1;
+  int level = engine::valueAt(*entry, kLevel).asInt() + 1;
   engine::ValueMap next = getQuestInfo(quest_id, level);
   if (next.empty()) return;
   double factor = EffectData::getInstance().getEffect(ZtIcQuestGet);
   AppData::getInstance().useCoin(
-      Bigint(at(next, kLevelPrice).asString()).scaled(factor).toDouble());
+      Bigint(engine::valueAt(next, kLevelPrice).asString()).scaled(factor).toDouble());
   (*entry)[kLevel] = level;
-  (*entry)[kSecond] = at(next, kSecond).asString();
+  (*entry)[kSecond] = engine::valueAt(next, kSecond).asString();
   // A run still counting is dropped; one waiting for its payout keeps
   // `once_end` and is paid at the next tick.
   (*entry)[kNowSecond] = 0;
@@ -101,14 +101,14 @@ void QuestData::leveUp(const std::string& quest_id) {
 void QuestData::setAutoQuest(const std::string& quest_id, ZtUseAutoType type) {
   engine::ValueMap* entry = findQuest(quest_id);
   // 24-hour operation is bought once; a second purchase would charge again.
-  if (!entry || at(*entry, kAuto).asInt() != 0) return;
+  if (!entry || engine::valueAt(*entry, kAuto).asInt() != 0) return;
   (*entry)[kAuto] = 1;
-  (*entry)[kNowSecond] = at(*entry, kSecond).asInt();
+  (*entry)[kNowSecond] = engine::valueAt(*entry, kSecond).asInt();
   AppData& app = AppData::getInstance();
   if (type == ZtUseAutoTypeGem)
-    app.useGem(at(*entry, kAutoPriceGem).asDouble());
+    app.useGem(engine::valueAt(*entry, kAutoPriceGem).asDouble());
   else
-    app.useCoin(at(*entry, kAutoPriceCoin).asDouble());
+    app.useCoin(engine::valueAt(*entry, kAutoPriceCoin).asDouble());
   MissionData::getInstance().countUpMissionType(ZtMissionUnitAutoQuest, quest_id);
   unlockMaterialsFor(quest_id);
   save();
@@ -122,7 +122,7 @@ void QuestData::unlockMaterialsFor(const std::string& quest_id) {
 
 engine::ValueMap QuestData::getNextAutoQuestInfo() const {
   for (const engine::Value& value : list()) {
-    if (at(value.asValueMap(), kAuto).asInt() == 0) return value.asValueMap();
+    if (engine::valueAt(value.asValueMap(), kAuto).asInt() == 0) return value.asValueMap();
   }
   return {};
 }

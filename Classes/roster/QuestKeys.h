@@ -30,8 +30,4 @@ inline std::string levelTableName(const std::string& quest_id) {
   return "quest/quest_" + quest_id;
 }
 
-inline const engine::Value& at(const engine::ValueMap& map, std::string_view key) {
-  return engine::valueAt(map, key);
-}
-
 }  // namespace QuestKeys

@@ -22,15 +22,17 @@ double factor(ZtItemConfigType type) {
 // Whether an entry takes part in a tick: 24-hour operation always, a single
 // run while it counts or waits for its payout.
 bool ticks(const engine::ValueMap& entry) {
-  if (at(entry, kAuto).asInt() == 1) return true;
-  return at(entry, kNowSecond).asInt() != 0 || at(entry, kOnceEnd).asInt() == 1;
+  if (engine::valueAt(entry, kAuto).asInt() == 1) return true;
+  return engine::valueAt(entry, kNowSecond).asInt() != 0 ||
+         engine::valueAt(entry, kOnceEnd).asInt() == 1;
 }
 
 }  // namespace
 
 std::string QuestData::baseIncome(const engine::ValueMap& entry) const {
-  engine::ValueMap info = getQuestInfo(at(entry, kId).asString(), at(entry, kLevel).asInt());
-  return at(info, kIncome).asString();
+  engine::ValueMap info =
+      getQuestInfo(engine::valueAt(entry, kId).asString(), engine::valueAt(entry, kLevel).asInt());
+  return engine::valueAt(info, kIncome).asString();
 }
 
 double QuestData::countDown() {
@@ -42,13 +44,13 @@ double QuestData::countDown() {
   for (engine::Value& value : list()) {
     engine::ValueMap& entry = value.asValueMap();
     if (!ticks(entry)) continue;
-    bool autoRun = at(entry, kAuto).asInt() == 1;
-    int left = at(entry, kNowSecond).asInt();
+    bool autoRun = engine::valueAt(entry, kAuto).asInt() == 1;
+    int left = engine::valueAt(entry, kNowSecond).asInt();
     if (left == 0) {
       Bigint income(baseIncome(entry));
       if (autoRun) {
         total += income.scaled(factor(ZtIcAutoQuestGetCurrencyId1));
-        entry[kNowSecond] = at(entry, kSecond).asInt();
+        entry[kNowSecond] = engine::valueAt(entry, kSecond).asInt();
       } else {
         total += income.scaled(1.0);
         entry[kNowSecond] = 0;
@@ -70,8 +72,8 @@ double QuestData::backgroundQuestReword(double seconds) const {
   double autoFactor = factor(ZtIcAutoQuestGetCurrencyId1);
   for (const engine::Value& value : list()) {
     const engine::ValueMap& entry = value.asValueMap();
-    if (at(entry, kAuto).asInt() == 0) continue;
-    double runLength = at(entry, kSecond).asInt() * runFactor;
+    if (engine::valueAt(entry, kAuto).asInt() == 0) continue;
+    double runLength = engine::valueAt(entry, kSecond).asInt() * runFactor;
     // A run of no length cannot be counted; it would pay without bound.
     if (!(runLength > 0)) continue;
     double runs = std::trunc(seconds / runLength);
@@ -88,20 +90,21 @@ engine::ValueMap QuestData::randomFinishQuest() {
   std::shuffle(shuffled.begin(), shuffled.end(), generator);
   auto running = [](const engine::Value& value) {
     const engine::ValueMap& entry = value.asValueMap();
-    return at(entry, kNowSecond).asInt() > 0 && at(entry, kAuto).asInt() == 1;
+    return engine::valueAt(entry, kNowSecond).asInt() > 0 &&
+           engine::valueAt(entry, kAuto).asInt() == 1;
   };
   auto chosen = std::find_if(shuffled.begin(), shuffled.end(), running);
   if (chosen == shuffled.end()) return {};
-  int id = at(chosen->asValueMap(), kId).asInt();
+  int id = engine::valueAt(chosen->asValueMap(), kId).asInt();
   auto stored = std::find_if(list().begin(), list().end(), [id](const engine::Value& value) {
-    return at(value.asValueMap(), kId).asInt() == id;
+    return engine::valueAt(value.asValueMap(), kId).asInt() == id;
   });
   engine::ValueMap& entry = stored->asValueMap();
   entry[kNowSecond] = 0;
   Bigint income = Bigint(baseIncome(entry)).scaled(factor(ZtIcQuestGetCurrencyId1));
   Bigint reward = income.scaled(factor(ZtIcAutoQuestGetCurrencyId1));
   engine::ValueMap result;
-  result[kId] = at(entry, kId).asString();
+  result[kId] = engine::valueAt(entry, kId).asString();
   result["coin"] = reward.toString();
   EffectData::getInstance().updateTurnCount(ZtTurnTypeQuest);
   save();
