@@ -3,11 +3,11 @@
 #include <set>
 
 #include "arena/ArenaWeek.h"
+#include "effects/EffectData.h"
 #include "engine/anim/ResourceManager.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "state/AppData.h"
-#include "state/EffectLookup.h"
 #include "state/Truncate.h"
 
 namespace {
@@ -163,7 +163,7 @@ bool ArenaData::attack(const Bigint& damage) {
 void ArenaData::setupAutoMode() {
   engine::ValueMap hero = AppData::getInstance().getArenaCharaData();
   Bigint attack = Bigint(engine::valueAt(hero, "chara_atk").asString()) *
-                  truncateToInt64(EffectLookup::storeAttackMultiplier());
+                  truncateToInt64(EffectData::getInstance().getCharaAtK());
   engine::ValueVector& rounds = list();
   size_t cleared = 0;
   while (cleared < kMaxAutoRounds && cleared < rounds.size()) {

@@ -1,5 +1,6 @@
 // One hero attack: the hit, the damage on the enemy, the kill and its pay.
 #include "arena/ArenaData.h"
+#include "effects/EffectData.h"
 #include "engine/core/Log.h"
 #include "frame/Common.h"
 #include "frame/Csv.h"
@@ -7,24 +8,15 @@
 #include "roster/CharaData.h"
 #include "state/AppData.h"
 #include "state/AppDataKeys.h"
-#include "state/EffectLookup.h"
 #include "state/Truncate.h"
 
 using namespace AppDataKeys;
 
 namespace {
 
-// Effect types the battle reads.
-constexpr int kEffectAttack = 1;
-constexpr int kEffectAttackSpeed = 2;
-constexpr int kEffectCritical = 3;
-constexpr int kEffectCriticalAttack = 4;
-constexpr int kEffectGold = 6;
-constexpr int kEffectCrystals = 7;
-constexpr int kEffectWeakening = 8;
-constexpr int kEffectSkill = 16;
-constexpr int kEffectReincarnation = 12;
-constexpr int kEffectSpecialReincarnation = 35;
+double effectOf(ZtItemConfigType type) {
+  return EffectData::getInstance().getEffect(type);
+}
 
 std::string text(const engine::ValueMap& map, std::string_view key) {
   return engine::valueAt(map, key).asString();
@@ -54,7 +46,7 @@ int drawBonus(const char* table) {
 }  // namespace
 
 double AppData::getAttackSpeed() const {
-  double seconds = getValue(kAttackSpeed).asDouble() * EffectLookup::effect(kEffectAttackSpeed);
+  double seconds = getValue(kAttackSpeed).asDouble() * effectOf(ZtIcCharaAtkSpeed);
   if (std::isfinite(seconds) && seconds > 0.0) return seconds;
   // A pace of zero or less would run every animation in no time at all.
   if (!warnedAttackSpeed_) {
@@ -67,7 +59,7 @@ double AppData::getAttackSpeed() const {
 
 bool AppData::isCriticalAttack() const {
   int draw = Common::getInstance().rand(1, 100);
-  return draw <= getValue(kCriticalRatio).asDouble() * EffectLookup::effect(kEffectCritical);
+  return draw <= getValue(kCriticalRatio).asDouble() * effectOf(ZtIcCharaCritical);
 }
 
 int AppData::getCrystalPlusBonus() const {
@@ -86,11 +78,10 @@ Bigint AppData::heroHit(bool arena, ZtAttackData& data) {
     warnedNoHero_ = true;
   }
   Bigint base = amountOf(hero, "chara_atk");
-  Bigint hit = base.scaled(EffectLookup::effect(kEffectAttack));
+  Bigint hit = base.scaled(effectOf(ZtIcCharaAtK));
   if (isCriticalAttack()) {
     data.isCritical = true;
-    double ratio =
-        getValue(kCriticalAttackRatio).asDouble() * EffectLookup::effect(kEffectCriticalAttack);
+    double ratio = getValue(kCriticalAttackRatio).asDouble() * effectOf(ZtIcCharaCriticalAtk);
     hit = hit * truncateToInt64(ratio);
     hit = Bigint::fromDouble(hit.toDouble() / 100.0);
   }
@@ -102,9 +93,9 @@ Bigint AppData::heroHit(bool arena, ZtAttackData& data) {
 // including this hit.
 Bigint AppData::applyHit(bool skill, bool arena, engine::ValueMap& enemy, ZtAttackData& data) {
   if (skill) {
-    data.skillDamage = data.damage.scaled(EffectLookup::effect(kEffectSkill));
+    data.skillDamage = data.damage.scaled(effectOf(ZtIcCharaAtK2));
   }
-  double weakening = EffectLookup::effect(kEffectWeakening);
+  double weakening = effectOf(ZtIcCharaEnemy);
   if (weakening != 1.0) {
     Bigint hp = amountOf(enemy, kEnemyHpMax);
     data.weakenDamage = hp - hp.scaled(weakening);
@@ -129,9 +120,9 @@ Bigint AppData::applyHit(bool skill, bool arena, engine::ValueMap& enemy, ZtAtta
 
 void AppData::payKill(const engine::ValueMap& enemy, ZtAttackData& data) {
   data.getCoin = Bigint::fromDouble(engine::valueAt(enemy, kGold).asDouble() *
-                                    EffectLookup::effect(kEffectGold));
+                                    effectOf(ZtIcCharaGetCurrencyId1));
   double crystals =
-      engine::valueAt(enemy, kCrystals).asDouble() * EffectLookup::effect(kEffectCrystals) +
+      engine::valueAt(enemy, kCrystals).asDouble() * effectOf(ZtIcCharaGetCurrencyId2) +
       getCrystalPlusBonus();
   data.getCrystal = clampToInt32(truncateToInt64(crystals));
   data.getGem = clampToInt32(int64_t{engine::valueAt(enemy, kJewels).asInt()} + getGemPlusBonus());
@@ -161,7 +152,7 @@ void AppData::battleStage(bool skill, ZtAttackData& data) {
   } else {
     data.result = ZtAttackData::kDefeated;
   }
-  EffectLookup::countKillTurn();
+  EffectData::getInstance().updateTurnCount(ZtTurnTypeEnemy);
 }
 
 // The arena round keeps its damage in the arena store: ArenaData::attack adds
@@ -174,7 +165,7 @@ void AppData::battleArena(bool skill, ZtAttackData& data) {
   }
   engine::ValueMap& enemy = arena.getNowEmeny();
   Bigint total = applyHit(skill, true, enemy, data);
-  if (total >= hitPointsOf(enemy)) EffectLookup::countKillTurn();
+  if (total >= hitPointsOf(enemy)) EffectData::getInstance().updateTurnCount(ZtTurnTypeEnemy);
   if (arena.attack(total - data.attackPointBefore)) data.result = ZtAttackData::kDefeated;
 }
 
@@ -202,8 +193,8 @@ double AppData::getReincarnation(bool special) const {
   }
   if (crystals > 0.0) {
     if (special) crystals *= 2.0;
-    crystals *= EffectLookup::effect(kEffectReincarnation);
-    if (special) crystals *= EffectLookup::effect(kEffectSpecialReincarnation);
+    crystals *= effectOf(ZtIcRisetGetCurrencyId2);
+    if (special) crystals *= effectOf(ZtIcRisetGetCurrencyId2_2);
   }
   return crystals;
 }

@@ -1,6 +1,7 @@
 // The stage table and the progression through its main stages.
 #include <set>
 
+#include "effects/EffectData.h"
 #include "engine/core/Log.h"
 #include "engine/core/UserDefault.h"
 #include "frame/Csv.h"
@@ -8,7 +9,6 @@
 #include "frame/UserDefaultKeys.h"
 #include "state/AppData.h"
 #include "state/AppDataKeys.h"
-#include "state/EffectLookup.h"
 
 using namespace AppDataKeys;
 
@@ -64,7 +64,8 @@ engine::ValueMap& AppData::getNowStageData() {
   }
   engine::ValueMap& enemy = stage.front().asValueMap();
   // The gold this enemy pays is the base of the video reward's offer.
-  double gold = engine::valueAt(enemy, kGold).asDouble() * EffectLookup::effect(6);
+  double gold = engine::valueAt(enemy, kGold).asDouble() *
+                EffectData::getInstance().getEffect(ZtIcCharaGetCurrencyId1);
   auto& defaults = engine::UserDefault::getInstance();
   defaults.setStringForKey(UserDefaultKeys::kMovieRewordCoinBase,
                            Bigint::fromDouble(gold).toString());
