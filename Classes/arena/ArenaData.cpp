@@ -68,32 +68,26 @@ void ArenaData::initialize(int fromRound) {
   registerAnimations();
 }
 
-// The current round and every later one come fresh from the master. The
-// date of the last visit is kept: restarting it would make the next visit
-// look like the first of a new week and reset the ladder mid-week.
+// The date of the last visit survives both rebuilds. Restarting it would
+// make the next visit look like the first of a new week: after a content
+// update the ladder would reset mid-week, and after the weekly reset (which
+// follows the week's first visit, already recorded) it would reset again and
+// last week's result be paid twice.
+void ArenaData::mergeScalars(const engine::ValueMap& oldRoot, engine::ValueMap& newRoot) const {
+  newRoot[kLastBattleDate] = engine::valueAt(oldRoot, kLastBattleDate).asInt();
+}
+
+// The current round and every later one come fresh from the master.
 void ArenaData::update() {
   fromRound_ = getCurrentArenaRound();
-  engine::Value lastVisit = engine::valueAt(root(), kLastBattleDate);
-  if (!rebuildFromMaster("update")) return;
-  root()[kLastBattleDate] = lastVisit.asInt();
-  save();
+  ListStore::update();
   registerAnimations();
 }
 
-// The weekly reset follows the week's first visit, which has already been
-// recorded. Restarting the date would make the next visit look like another
-// new week: the ladder would reset again and last week's result be paid twice.
+// The whole ladder again from its first round; rows carry nothing over.
 void ArenaData::reInitialize() {
   fromRound_ = 0;
-  CsvTable master = loadMaster();
-  if (master.empty()) {
-    engine::logWarning(
-        "ArenaData: master table has no rows; weekly reset skipped, the save is left as it is");
-    return;
-  }
-  engine::ValueMap document = buildDocument(master);
-  document[kLastBattleDate] = engine::valueAt(root(), kLastBattleDate).asInt();
-  file().replace(std::move(document));
+  ListStore::update();
   registerAnimations();
 }
 

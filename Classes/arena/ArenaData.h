@@ -68,6 +68,7 @@ class ArenaData : public ListStore {
   engine::ValueVector buildList(const CsvTable& master) const override;
   void addScalarKeys(engine::ValueMap& root) const override;
   void mergeRow(const engine::ValueMap& oldRow, engine::ValueMap& newRow) const override;
+  void mergeScalars(const engine::ValueMap& oldRoot, engine::ValueMap& newRoot) const override;
   void registerAnimations() const;
 
   int fromRound_ = 0;

@@ -1,5 +1,7 @@
 #include "frame/ListStore.h"
 
+#include <unordered_map>
+
 #include "engine/core/Log.h"
 
 ListStore::ListStore(Config config) : config_(std::move(config)), file_(config_.fileName) {}
@@ -62,17 +64,16 @@ void ListStore::update() {
     return;
   }
   engine::ValueMap document = buildDocument(master);
-  const engine::ValueVector& oldList = list();
+  // The first old entry of each id, so that long lists merge in linear time.
+  std::unordered_map<int, const engine::ValueMap*> oldById;
+  for (const engine::Value& old : list()) {
+    const engine::ValueMap& oldRow = old.asValueMap();
+    oldById.try_emplace(engine::valueAt(oldRow, config_.idKey).asInt(), &oldRow);
+  }
   for (engine::Value& entry : document[config_.listKey].asValueVector()) {
     engine::ValueMap& newRow = entry.asValueMap();
-    int id = engine::valueAt(newRow, config_.idKey).asInt();
-    for (const engine::Value& old : oldList) {
-      const engine::ValueMap& oldRow = old.asValueMap();
-      if (engine::valueAt(oldRow, config_.idKey).asInt() == id) {
-        mergeRow(oldRow, newRow);
-        break;
-      }
-    }
+    auto old = oldById.find(engine::valueAt(newRow, config_.idKey).asInt());
+    if (old != oldById.end()) mergeRow(*old->second, newRow);
   }
   mergeScalars(root(), document);
   file_.replace(std::move(document));
