@@ -7,6 +7,9 @@
 #include <optional>
 #include <set>
 
+#include "effects/EffectTypes.h"
+#include "frame/Common.h"
+
 namespace {
 
 constexpr long long kMax = std::numeric_limits<long long>::max();
@@ -39,19 +42,10 @@ std::optional<long long> parseInteger(std::string_view text) {
   return value;
 }
 
-std::vector<std::string> splitPlus(const std::string& text) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (true) {
-    size_t plus = text.find('+', start);
-    parts.push_back(text.substr(start, plus - start));
-    if (plus == std::string::npos) return parts;
-    start = plus + 1;
-  }
-}
-
+// The effect types the game acts on through their own configuration number.
 bool isOrdinaryEffect(long long number) {
-  return (number >= 1 && number <= 16) || number == 34 || number == 35;
+  return (number >= ZtIcCharaAtK && number <= ZtIcCharaAtK2) || number == ZtIcQuestTime2 ||
+         number == ZtIcRisetGetCurrencyId2_2;
 }
 
 }  // namespace
@@ -293,14 +287,15 @@ void ContentChecker::checkConfigs() {
     if (!isOrdinaryEffect(no) && Csv::cell(row, "item_config_id").empty())
       fail("item_config", i + 1, "item_config_id", "a number without an effect needs an id");
   }
-  for (long long type : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 34, 35}) {
-    if (!seen.contains(std::to_string(type)))
+  for (long long type = ZtIcCharaAtK; type <= ZtIcRisetGetCurrencyId2_2; ++type) {
+    if (isOrdinaryEffect(type) && !seen.contains(std::to_string(type)))
       fail("item_config", 0, "item_config_no", "effect type " + std::to_string(type) + " missing");
   }
 }
 
 void ContentChecker::configCell(std::string_view table, size_t row, const CsvRow& cells) {
-  for (const std::string& part : splitPlus(Csv::cell(cells, "item_config_no"))) {
+  for (const std::string& part :
+       Common::getInstance().split(Csv::cell(cells, "item_config_no"), "+")) {
     if (!hasId("item_config", "item_config_no", part)) {
       fail(table, row, "item_config_no", "configuration \"" + part + "\" is not in item_config");
     }
@@ -320,7 +315,8 @@ void ContentChecker::checkEntries(const std::string& master, const std::string& 
     configCell(master, i + 1, row);
     std::string name = levelPrefix + id;
     if (holders) {
-      for (const std::string& part : splitPlus(Csv::cell(row, "item_config_no"))) {
+      for (const std::string& part :
+           Common::getInstance().split(Csv::cell(row, "item_config_no"), "+")) {
         if (auto number = parseInteger(part)) holders_.push_back({*number, name});
       }
     }
@@ -451,18 +447,15 @@ void ContentChecker::checkSpecialConfigs() {
     if (no && std::none_of(holders_.begin(), holders_.end(),
                            [&](const Holder& holder) { return holder.config == *no; }))
       fail("item_config", i + 1, "item_config_no", "no item, shop entry or companion holds it");
-    if (id.starts_with("chara_atk_levelup_"))
-      checkLevelupSteps(Csv::cell(rows[i], "item_config_no"), i + 1);
+    if (no && id.starts_with("chara_atk_levelup_")) checkLevelupSteps(*no, i + 1);
   }
 }
 
 // A level-reached bonus grants at every multiple of its holder's "item_turn";
 // a step below 1 grants nothing.
-void ContentChecker::checkLevelupSteps(const std::string& configNo, size_t configRow) {
-  std::optional<long long> no = parseInteger(configNo);
-  if (!no) return;
+void ContentChecker::checkLevelupSteps(long long configNo, size_t configRow) {
   for (const Holder& holder : holders_) {
-    if (holder.config != *no) continue;
+    if (holder.config != configNo) continue;
     const CsvTable& levelRows = Csv::rows(holder.levelTable);
     for (size_t k = 0; k < levelRows.size(); ++k) {
       std::optional<long long> step = parseInteger(Csv::cell(levelRows[k], "item_turn"));
@@ -530,6 +523,8 @@ void ContentChecker::checkMissions() {
                             itemLevelTotal_, kMax};
   for (size_t i = 0; i < rows->size(); ++i) {
     long long unit = integer("mission_master", i + 1, (*rows)[i], "mission_id", 1, 5);
+    // An id outside 1..5 is reported above; its targets are then only checked as numbers.
+    long long cap = unit >= 1 && unit <= 5 ? caps[unit - 1] : kMax;
     std::string name = "mission/mission_" + Csv::cell((*rows)[i], "mission_id");
     const CsvTable* levelRows = table(name, {"mission_level", "mission_clear", "present", "no"});
     if (!levelRows) continue;
@@ -537,7 +532,7 @@ void ContentChecker::checkMissions() {
     long long last = 0;
     for (size_t k = 0; k < levelRows->size(); ++k) {
       const CsvRow& level = (*levelRows)[k];
-      long long target = integer(name, k + 1, level, "mission_clear", 1, caps[unit - 1]);
+      long long target = integer(name, k + 1, level, "mission_clear", 1, cap);
       if (target < last) fail(name, k + 1, "mission_clear", "target lower than the level before");
       last = target;
       integer(name, k + 1, level, "present", 1, 3);

@@ -53,7 +53,7 @@ class ContentChecker {
                     const std::string& levelPrefix, bool holders);
   void checkFormations();
   void checkSpecialConfigs();
-  void checkLevelupSteps(const std::string& configNo, size_t configRow);
+  void checkLevelupSteps(long long configNo, size_t configRow);
   void checkMixing();
   void checkMissions();
   void checkArena();

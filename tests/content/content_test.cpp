@@ -1,11 +1,11 @@
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "TestEnvironment.h"
 #include "content/ContentChecker.h"
 #include "engine/core/FileUtils.h"
+#include "frame/Common.h"
 #include "frame/Settings.h"
 
 namespace fs = std::filesystem;
@@ -16,10 +16,7 @@ const std::string kContent = ZENTREL_CONTENT_DIR;
 const std::string kFixtures = kContent + "/../tests/fixtures/content";
 
 std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines)
-    text += line + "\n";
-  return text;
+  return Common::getInstance().join(lines, "\n");
 }
 
 class ContentTest : public GameTest {
@@ -73,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"probability_range", "table item/item_5 row 2 column item_probability"},
         Fault{"recipe_reference", "table mix_items row 1 column mix2"},
         Fault{"unreachable_mission", "table mission/mission_3 row 1 column mission_clear"},
+        Fault{"mission_beyond_units", "table mission_master row 6 column mission_id"},
         Fault{"price_beyond_64_bits", "table item/item_4 row 2 column item_get_currency:"},
         Fault{"hp_rounds_past_64_bits", "table arena row 2 column enemy_hp"},
         Fault{"leading_zero_stage", "table stage_master row 3 column stage_main"},
@@ -80,13 +78,6 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"levelup_bonus_without_step", "table item/item_26 row 2 column item_turn"},
         Fault{"bgm_on_a_sound_number", "table stage_master row 2 column stage_bgm"}),
     [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.fixture); });
-
-std::string readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
 
 // Relative paths of every file below a folder.
 std::vector<std::string> filesBelow(const fs::path& dir) {
@@ -110,8 +101,10 @@ TEST_F(ContentTest, CommittedTablesMatchTheGenerator) {
   fs::path committed = fs::path(kContent) / "csv";
   std::vector<std::string> made = filesBelow(out);
   ASSERT_EQ(made, filesBelow(committed)) << "run tools/content/generate.py and commit";
+  const engine::FileUtils& files = engine::FileUtils::getInstance();
   for (const std::string& file : made) {
-    EXPECT_EQ(readAll(out / file), readAll(committed / file))
+    EXPECT_EQ(files.getStringFromFile((out / file).string()),
+              files.getStringFromFile((committed / file).string()))
         << file << " differs: run tools/content/generate.py and commit";
   }
 }

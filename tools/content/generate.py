@@ -26,9 +26,6 @@ REAL_INT64_LIMIT = 2.0**63
 def fits_int64_through_real(text):
     return float(text) < REAL_INT64_LIMIT
 
-# Effect types whose combined value is a reciprocal (intervals and durations).
-INVERTED = {2, 10, 14}
-
 
 # ------------------------------------------------------------------ output --
 
@@ -77,6 +74,12 @@ def geometric(base, growth, step):
 
 # ---------------------------------------------------------- battle curves --
 
+def stage_gold(d, stage):
+    """Gold of an ordinary enemy of a main stage."""
+    s = d["stages"]
+    return geometric(s["gold_base"], s["gold_growth"], stage - 1)
+
+
 def stage_rows(d):
     s = d["stages"]
     rows = []
@@ -84,7 +87,7 @@ def stage_rows(d):
         for sub in range(1, s["enemies"] + 1):
             boss = sub == s["enemies"]
             hp = geometric(s["hp_base"], s["hp_growth"], main - 1) * s["hp_sub_step"] ** (sub - 1)
-            gold = geometric(s["gold_base"], s["gold_growth"], main - 1)
+            gold = stage_gold(d, main)
             crystals = 0
             jewels = 0
             if boss:
@@ -141,11 +144,6 @@ def hero_rows(d):
 
 
 # ------------------------------------------------------------ businesses --
-
-def stage_gold(d, stage):
-    s = d["stages"]
-    return geometric(s["gold_base"], s["gold_growth"], stage - 1)
-
 
 def business(d, j):
     """Unlock stage, first price, income of level 1 and run time of business j (1-based)."""
@@ -237,10 +235,11 @@ def level_rows(e, currency, special):
         price = geometric(e["price_base"], e["price_growth"], level - 1)
         value = round(e["value_base"] + e["value_step"] * (level - 1), 2)
         turn = max(0, e.get("turn", 0) + e.get("turn_step", 0) * (level - 1))
-        if not fits_int64_through_real(whole(price)):
-            raise ValueError(f"{e.get('name', e['config'])} level {level}: price {whole(price)} "
+        price = whole(price)
+        if not fits_int64_through_real(price):
+            raise ValueError(f"{e.get('name', e['config'])} level {level}: price {price} "
                              "beyond 64 bits")
-        rows.append([level, currency, whole(price), pct(value), turn, e.get("probability", 0),
+        rows.append([level, currency, price, pct(value), turn, e.get("probability", 0),
                      e.get("stage_start", 0), e.get("stage_end", 0),
                      effect_text(e["config"], value, turn, special), condition_text(e)])
     return rows
@@ -253,8 +252,7 @@ LEVEL_COLUMNS = ["item_lv", "item_get_currency_id", "item_get_currency", "item_v
 
 def config_table(d, t):
     c = d["configs"]
-    rows = [[no, key, info, turn, kind] for no, key, info, turn, kind in c["ordinary"]]
-    rows += [[no, key, info, 0, 0] for no, key, info in c["special"]]
+    rows = c["ordinary"] + [[no, key, info, 0, 0] for no, key, info in c["special"]]
     t.add("item_config", "効果の設定", ["item_config_no", "item_config_id", "item_info",
           "item_turn", "item_turn_type"], rows)
     return {no: (key, info) for no, key, info in c["special"]}
@@ -279,9 +277,17 @@ def magic_tables(d, t, special):
     t.add("magic_master", "転生ショップ", ["magic_id", "magic_name", "item_config_no"], master)
 
 
-def single_level(name, config, value, currency, price, special):
+def default_turn(d, config):
+    """The turn of an entry the design gives none: 1 for a mix of
+    configurations, else the turn its configuration shows."""
+    if "+" in config:
+        return 1
+    return next((row[3] for row in d["configs"]["ordinary"] if str(row[0]) == config), 0)
+
+
+def single_level(d, config, value, currency, price, special):
     e = {"config": config, "levels": 1, "price_base": price, "price_growth": 1,
-         "value_base": value, "value_step": 0, "turn": 1 if "+" in config else 0}
+         "value_base": value, "value_step": 0, "turn": default_turn(d, config)}
     return level_rows(e, currency, special)
 
 
@@ -292,7 +298,7 @@ def companion_tables(d, t, special):
         for k, (name, config, value, currency, price) in enumerate(members, start=1):
             master.append([k, name, config, c["ss_first"] + (a - 1) * len(members) + k - 1])
             t.add(f"summons/summons{a}_{k}", f"{name}のレベル", LEVEL_COLUMNS,
-                  single_level(name, config, value, currency, price, special))
+                  single_level(d, config, value, currency, price, special))
         t.add(f"summons{a}_master", f"{c['attributes'][a - 1]}属性のお供",
               ["summons_id", "summons_name", "item_config_no", "chara_ss_id"], master)
 
@@ -303,7 +309,7 @@ def formation_tables(d, t, special):
         master.append([f, name, config] + members)
         # Formations are never bought; the level rows still name a real currency.
         t.add(f"party/party_{f}", f"{name}のレベル", LEVEL_COLUMNS,
-              single_level(name, config, value, 1, 0, special))
+              single_level(d, config, value, 1, 0, special))
     t.add("party_master", "陣形", ["party_id", "item_name", "item_config_no"] +
           [f"summons{a}_id" for a in range(1, 6)], master)
 
@@ -314,10 +320,9 @@ def gacha_tables(d, t, special):
     for p, (name, config, star) in enumerate(g["list"], start=1):
         ss = g["ss_first"] + p - 1
         master.append([p, name, config, ss, ss, star, g["rarity_weight"][star - 1]])
-        turn = {"16": 30, "34": 60}.get(config, 1 if "+" in config else 0)
         e = {"config": config, "levels": g["rarity_levels"][star - 1], "price_base": 0,
              "price_growth": 1, "value_base": g["rarity_value_base"][star - 1],
-             "value_step": g["rarity_value_step"][star - 1], "turn": turn}
+             "value_step": g["rarity_value_step"][star - 1], "turn": default_turn(d, config)}
         t.add(f"gacha/gacha_{p}", f"{name}のレベル", LEVEL_COLUMNS, level_rows(e, 3, special))
     t.add("gacha_master", "ガチャキャラ", ["gacha_id", "item_name", "item_config_no", "chara_img",
           "chara_ss_id", "gacha_star", "gacha_probability"], master)
@@ -367,15 +372,11 @@ def arena_tables(d, t):
 
 
 def unit_rows():
-    """Suffixes for every group of three digits a double can reach (up to 10^308)."""
-    units = ["K", "M", "B", "T"]
+    """Suffixes for every group of three digits a double can reach: the k-th
+    stands for 10^(3k), and the last one passes the largest double (~1.8e308)."""
     letters = "abcdefghijklmnopqrstuvwxyz"
-    for first in letters:
-        for second in letters:
-            if len(units) * 3 + 3 > 310:
-                return [[u] for u in units]
-            units.append(first + second)
-    return [[u] for u in units]
+    units = ["K", "M", "B", "T"] + [first + second for first in letters for second in letters]
+    return [[u] for u in units[:308 // 3 + 1]]
 
 
 def build(d):
@@ -430,6 +431,16 @@ def item_price(e, level):
     return geometric(e["price_base"], e["price_growth"], level - 1)
 
 
+def next_magic(magic, level):
+    """The reincarnation-shop entry bought next, the attack one (1) and the
+    gold one (2) alternately, and the price of its next level."""
+    k = 1 if level[1] <= level[2] else 2
+    return k, item_price(magic[k], level[k] + 1)
+
+
+MARKED_STAGES = (25, 50, 100, 150, 200, 250, 300)
+
+
 def report(d):
     """A rough model of a player who fights, levels the hero, runs businesses
     and reincarnates once a stage takes longer than ten minutes. Prints what
@@ -438,8 +449,8 @@ def report(d):
     stages = stage_rows(d)
     crystals_for = dict(reincarnation_rows(d))
     max_n = len(h["names"]) * h["levels"]
-    magic_atk = magic_gold = 1.0
-    magic_level = 0
+    magic = {e["id"]: e for e in d["magic"]}
+    magic_level = {1: 0, 2: 0}
     items = {e["id"]: e for e in d["items"]}
     item_level = {4: 0, 6: 0, 5: 0}
     gold = 1e10
@@ -452,22 +463,22 @@ def report(d):
         levels = [0] * len(d["businesses"]["list"])
         marks = {}
         while True:
-            atk = hero_atk(h, n) * magic_atk * item_value(items[4], item_level[4]) \
-                * item_value(items[5], item_level[5])
+            atk = hero_atk(h, n) * item_value(magic[1], magic_level[1]) \
+                * item_value(items[4], item_level[4]) * item_value(items[5], item_level[5])
             rows = stages[(stage - 1) * s["enemies"]:stage * s["enemies"]]
-            seconds = sum(math.ceil(r[2] / atk) + 2 for r in rows) * s["attack_speed_model"]
-            income = sum(business_level(d, j + 1, lv)[0] / business_level(d, j + 1, lv)[1]
-                         for j, lv in enumerate(levels) if lv > 0)
-            gold += (sum(float(r[3]) for r in rows) * magic_gold * item_value(items[6], item_level[6])
-                     + income * seconds)
+            seconds = sum(math.ceil(r[2] / atk) + 2 for r in rows) * d["battle"]["attack_speed"]
+            income = sum(pay / run for pay, run, _ in
+                         (business_level(d, j + 1, lv) for j, lv in enumerate(levels) if lv > 0))
+            gold += (sum(float(r[3]) for r in rows) * item_value(magic[2], magic_level[2])
+                     * item_value(items[6], item_level[6]) + income * seconds)
             t += seconds
-            if stage in (25, 50, 100, 150, 200, 250, 300):
+            if stage in MARKED_STAGES:
                 marks[stage] = seconds
             # Spend on whatever is cheapest: the next hero level or business level.
             while True:
                 options = []
                 if n < max_n:
-                    level = (n) % h["levels"] + 1
+                    level = n % h["levels"] + 1
                     options.append((hero_price(h, n + 1, level), "hero", 0))
                 for j, lv in enumerate(levels):
                     if lv < d["businesses"]["levels"] and stage >= business(d, j + 1)[1]:
@@ -495,17 +506,21 @@ def report(d):
         total_time += t
         # Crystals go to the gauntlet first while it is cheaper, then to the two
         # main reincarnation-shop entries, alternately.
-        while item_level[5] < items[5]["levels"] and \
-                item_price(items[5], item_level[5] + 1) <= min(crystals, 3 * 1.16 ** (magic_level // 2)):
-            crystals -= item_price(items[5], item_level[5] + 1)
+        while item_level[5] < items[5]["levels"]:
+            price = item_price(items[5], item_level[5] + 1)
+            if price > min(crystals, next_magic(magic, magic_level)[1]):
+                break
+            crystals -= price
             item_level[5] += 1
-        while magic_level < 100 and 3 * 1.16 ** (magic_level // 2) <= crystals:
-            crystals -= 3 * 1.16 ** (magic_level // 2)
-            magic_level += 1
-            magic_atk = (100 + 25 * ((magic_level + 1) // 2)) / 100
-            magic_gold = (100 + 25 * (magic_level // 2)) / 100
-        times = " ".join(f"{marks.get(k, 0):6.0f}" for k in (25, 50, 100, 150, 200, 250, 300))
-        print(f"{run:3d}  {stage:7d} n{n:5d} i{item_level[4]:2d}/{item_level[6]:2d}/{item_level[5]:2d} m{magic_level:3d}  {t / 3600:6.1f} h  {gained:8.0f}  {times}"
+        while True:
+            k, price = next_magic(magic, magic_level)
+            if magic_level[k] >= magic[k]["levels"] or price > crystals:
+                break
+            crystals -= price
+            magic_level[k] += 1
+        times = " ".join(f"{marks.get(k, 0):6.0f}" for k in MARKED_STAGES)
+        print(f"{run:3d}  {stage:7d} n{n:5d} i{item_level[4]:2d}/{item_level[6]:2d}/{item_level[5]:2d}"
+              f" m{sum(magic_level.values()):3d}  {t / 3600:6.1f} h  {gained:8.0f}  {times}"
               f"   total {total_time / 86400:.1f} d")
         if stage == s["count"]:
             break
@@ -519,7 +534,6 @@ def main():
     args = parser.parse_args()
     with open(args.design, "rb") as f:
         design = tomllib.load(f)
-    design["stages"].setdefault("attack_speed_model", design["battle"]["attack_speed"])
     if args.report:
         report(design)
         return 0
