@@ -1,23 +1,35 @@
 #include "effects/CrossStoreLookup.h"
 
 #include "effects/EffectKeys.h"
+#include "effects/ItemData.h"
+#include "effects/MagicData.h"
 
 using namespace effect_keys;
 
 namespace cross_store {
 
-engine::ValueMap* findById(EffectItemStore& store, int id) {
-  engine::ValueMap* found = nullptr;
-  store.forEachEntry([&](engine::ValueMap& entry) {
-    if (!found && intOf(entry, store.effectConfig().idKey) == id) found = &entry;
-  });
-  return found;
+std::array<ItemStore*, 2> itemStores() {
+  return {&ItemData::getInstance(), &MagicData::getInstance()};
+}
+
+Target findTarget(std::string_view text) {
+  for (ItemStore* store : itemStores()) {
+    const std::string& idKey = store->effectConfig().idKey;
+    if (!text.starts_with(idKey)) continue;
+    int id = numberAfter(text, idKey);
+    engine::ValueMap* found = nullptr;
+    store->forEachEntry([&](engine::ValueMap& entry) {
+      if (!found && engine::valueAt(entry, idKey).asInt() == id) found = &entry;
+    });
+    return found ? Target{store, found} : Target{};
+  }
+  return {};
 }
 
 void forEachHolder(EffectItemStore& store, int configNo,
                    const std::function<void(engine::ValueMap&, double)>& f) {
   store.forEachEntry([&](engine::ValueMap& entry) {
-    if (intOf(entry, kConfigNo) != configNo) return;
+    if (engine::valueAt(entry, kConfigNo).asInt() != configNo) return;
     f(entry, rowDouble(store.currentLevelRow(entry), kValue));
   });
 }

@@ -31,15 +31,16 @@ bool inStageRange(int start, int end, int stage) {
 }  // namespace
 
 bool EffectItemStore::acts(const engine::ValueMap& entry) const {
-  if (intOf(entry, kValid) == 0) return false;
-  return effect_.selection == EffectSelection::None || intOf(entry, kSelected) != 0;
+  if (engine::valueAt(entry, kValid).asInt() == 0) return false;
+  return effect_.selection == EffectSelection::None ||
+         engine::valueAt(entry, kSelected).asInt() != 0;
 }
 
 bool EffectItemStore::passesConditions(const engine::ValueMap& entry, const CsvRow* row, int type,
                                        int stage) const {
   // The periodic types fire on their tick turn; the counter is no condition.
   if (type != ZtIcCharaAtK2 && type != ZtIcQuestTime2 && rowInt(row, kTurn) > 1 &&
-      doubleOf(entry, kUseCount) < rowDouble(row, kTurn))
+      engine::valueAt(entry, kUseCount).asDouble() < rowDouble(row, kTurn))
     return false;
   if (!inStageRange(rowInt(row, kStageStart), rowInt(row, kStageEnd), stage)) return false;
   int probability = rowInt(row, kProbability);
@@ -52,15 +53,16 @@ double EffectItemStore::getEffect(ZtItemConfigType type) {
   const int stage = AppData::getInstance().getNowStageMain();
   double product = 1.0;
   forEachEntry([&](engine::ValueMap& entry) {
-    if (!acts(entry) || !countsFor(intOf(entry, kConfigNo), type)) return;
+    if (!acts(entry) || !countsFor(engine::valueAt(entry, kConfigNo).asInt(), type)) return;
     const CsvRow* row = currentLevelRow(entry);
     if (!passesConditions(entry, row, type, stage)) return;
     product *= rowDouble(row, kValue) / 100.0;
-    double booster = doubleOf(entry, kOther);
+    double booster = engine::valueAt(entry, kOther).asDouble();
     if (booster > 0) product *= booster / 100.0;
     const engine::ValueMap& kept = engine::valueAt(entry, kKeep).asValueMap();
-    if (!kept.empty() && inStageRange(intOf(kept, kStageStart), intOf(kept, kStageEnd), stage))
-      product *= doubleOf(kept, kValue) / 100.0;
+    if (!kept.empty() && inStageRange(engine::valueAt(kept, kStageStart).asInt(),
+                                      engine::valueAt(kept, kStageEnd).asInt(), stage))
+      product *= engine::valueAt(kept, kValue).asDouble() / 100.0;
     if (effect_.rosaryCheck && engine::valueAt(entry, effect_.idKey).asString() == "7")
       checkRosary(entry);
   });
@@ -69,11 +71,11 @@ double EffectItemStore::getEffect(ZtItemConfigType type) {
 }
 
 void EffectItemStore::checkRosary(const engine::ValueMap& entry) {
-  std::string configId = textOf(entry, kConfigId);
+  std::string configId = engine::valueAt(entry, kConfigId).asString();
   if (configId == lastRosaryConfigId_) return;
   lastRosaryConfigId_ = configId;
   static constexpr const char* kWords[] = {"攻撃力", "攻撃速度", "クリティカル率"};
-  int number = intOf(entry, kConfigNo);
+  int number = engine::valueAt(entry, kConfigNo).asInt();
   if (number < 1 || number > 3) return;
   char text[128];
   std::snprintf(text, sizeof text, "慈愛の数珠が発動!%sがアップ!", kWords[number - 1]);

@@ -26,7 +26,7 @@ void applyConfiguration(engine::ValueMap& entry, const std::string& number) {
   engine::ValueMap info = item_config::info(number);
   entry[kConfigNo] = number;
   for (const char* key : {kConfigId, kInfo, kTurn, kTurnType})
-    entry[key] = textOf(info, key);
+    entry[key] = engine::valueAt(info, key).asString();
 }
 
 }  // namespace effect_keys
@@ -58,7 +58,7 @@ engine::ValueVector& EffectItemStore::entries(int attribute) {
 }
 
 int EffectItemStore::attributeOf(const engine::ValueMap& entry) const {
-  return effect_.attributeKey.empty() ? 0 : intOf(entry, effect_.attributeKey);
+  return effect_.attributeKey.empty() ? 0 : engine::valueAt(entry, effect_.attributeKey).asInt();
 }
 
 engine::ValueMap* EffectItemStore::findEntry(int attribute, std::string_view id) {
@@ -102,7 +102,8 @@ const CsvRow* EffectItemStore::levelRow(int attribute, std::string_view id, int 
 }
 
 const CsvRow* EffectItemStore::currentLevelRow(const engine::ValueMap& entry) const {
-  return levelRow(attributeOf(entry), textOf(entry, effect_.idKey), intOf(entry, kLevel));
+  return levelRow(attributeOf(entry), engine::valueAt(entry, effect_.idKey).asString(),
+                  engine::valueAt(entry, kLevel).asInt());
 }
 
 engine::ValueMap EffectItemStore::levelInfo(int attribute, std::string_view id, int level) const {
@@ -128,24 +129,28 @@ CsvTable EffectItemStore::loadMaster() const {
 engine::ValueVector EffectItemStore::buildList(const CsvTable& master) const {
   // The master holds every list's rows in list order; the first list's come first.
   size_t count = std::min(master.size(), Csv::rows(effect_.groups.front().masterTable).size());
-  return buildGroup(effect_.groups.front(), master, 0, count);
+  return buildGroup(effect_.groups.front(), master, count);
 }
 
 void EffectItemStore::addScalarKeys(engine::ValueMap& root) const {
   for (size_t g = 1; g < effect_.groups.size(); ++g) {
     const CsvTable& rows = Csv::rows(effect_.groups[g].masterTable);
-    root[effect_.groups[g].listKey] = buildGroup(effect_.groups[g], rows, 0, rows.size());
+    root[effect_.groups[g].listKey] = buildGroup(effect_.groups[g], rows, rows.size());
   }
 }
 
 engine::ValueVector EffectItemStore::buildGroup(const EffectListGroup& group,
-                                                const CsvTable& master, size_t first,
-                                                size_t count) const {
+                                                const CsvTable& master, size_t count) const {
   engine::ValueVector list;
   list.reserve(count);
-  for (size_t i = first; i < first + count; ++i)
+  for (size_t i = 0; i < count; ++i)
     list.emplace_back(buildEntry(group, master[i]));
   return list;
+}
+
+const CsvRow* EffectItemStore::offeredRow(int attribute, std::string_view id, int level) const {
+  if (const CsvRow* next = levelRow(attribute, id, level + 1)) return next;
+  return level > 0 ? levelRow(attribute, id, level) : nullptr;
 }
 
 void EffectItemStore::setNextFields(engine::ValueMap& entry, const CsvRow& row) const {
@@ -181,15 +186,9 @@ engine::ValueMap EffectItemStore::buildEntry(const EffectListGroup& group,
 
   int level = effect_.initialLevel;
   entry[kLevel] = level;
-  if (const CsvRow* next = levelRow(group.attribute, id, level + 1)) {
-    setNextFields(entry, *next);
-    entry[kMaxFlag] = "0";
-  } else {
-    // An owned start level without a next one offers its own row again.
-    if (const CsvRow* current = level > 0 ? levelRow(group.attribute, id, level) : nullptr)
-      setNextFields(entry, *current);
-    entry[kMaxFlag] = "1";
-  }
+  entry[kMaxFlag] = levelRow(group.attribute, id, level + 1) ? "0" : "1";
+  if (const CsvRow* offered = offeredRow(group.attribute, id, level))
+    setNextFields(entry, *offered);
 
   entry[kUseCount] = 0;
   entry[kValid] = 0;
@@ -201,8 +200,8 @@ engine::ValueMap EffectItemStore::buildEntry(const EffectListGroup& group,
 
 void EffectItemStore::mergeRow(const engine::ValueMap& oldRow, engine::ValueMap& newRow) const {
   int attribute = attributeOf(newRow);
-  std::string id = textOf(newRow, effect_.idKey);
-  int level = intOf(oldRow, kLevel);
+  std::string id = engine::valueAt(newRow, effect_.idKey).asString();
+  int level = engine::valueAt(oldRow, kLevel).asInt();
   newRow[kLevel] = level;
   // New levels reopen an entry that had reached its old last level.
   if (level < maxLevel(attribute, id))
@@ -214,13 +213,10 @@ void EffectItemStore::mergeRow(const engine::ValueMap& oldRow, engine::ValueMap&
   if (effect_.mergeCarriesSelection) carried.push_back(kSelected);
   for (const char* key : carried)
     newRow[key] = engine::valueAt(oldRow, key);
-  // The next price belongs to the kept level, not to level 1: the next level's
-  // row, or the last one's when the entry is at its last level.
-  const CsvRow* next = levelRow(attribute, id, level + 1);
-  if (!next && level > 0) next = levelRow(attribute, id, level);
-  if (next) {
-    newRow[kNextCurrencyId] = Csv::cell(*next, kCurrencyId);
-    newRow[kNextCurrency] = Csv::cell(*next, kCurrency);
+  // The next price belongs to the kept level, not to level 1.
+  if (const CsvRow* offered = offeredRow(attribute, id, level)) {
+    newRow[kNextCurrencyId] = Csv::cell(*offered, kCurrencyId);
+    newRow[kNextCurrency] = Csv::cell(*offered, kCurrency);
   }
 }
 
@@ -232,9 +228,9 @@ void EffectItemStore::mergeScalars(const engine::ValueMap& oldRoot,
     const engine::ValueVector& oldList = engine::valueAt(oldRoot, key).asValueVector();
     for (engine::Value& value : newRoot[key].asValueVector()) {
       engine::ValueMap& newRow = value.asValueMap();
-      int id = intOf(newRow, effect_.idKey);
+      int id = engine::valueAt(newRow, effect_.idKey).asInt();
       for (const engine::Value& old : oldList) {
-        if (intOf(old.asValueMap(), effect_.idKey) == id) {
+        if (engine::valueAt(old.asValueMap(), effect_.idKey).asInt() == id) {
           mergeRow(old.asValueMap(), newRow);
           break;
         }

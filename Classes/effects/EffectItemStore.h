@@ -82,11 +82,9 @@ class EffectItemStore : public ListStore {
   void levelupEntry(engine::ValueMap& entry);
   // Toggles the choice of an entry as the member's selection rule says.
   void toggleSelection(int attribute, std::string_view id);
-  // The first entry (of any list) whose flag key reads 1, or null.
-  engine::ValueMap* firstSelected();
-
-  // Remembers and announces the rosary's drawn effect (entry "7").
-  void checkRosary(const engine::ValueMap& entry);
+  // A copy of the first entry (of any list) whose "selected_flag" reads 1;
+  // empty when none.
+  engine::ValueMap firstSelected() const;
 
  private:
   CsvTable loadMaster() const override;
@@ -97,9 +95,12 @@ class EffectItemStore : public ListStore {
 
   const EffectListGroup* groupOf(int attribute) const;
   std::string levelTableName(int attribute, std::string_view id) const;
-  engine::ValueVector buildGroup(const EffectListGroup& group, const CsvTable& master, size_t first,
+  engine::ValueVector buildGroup(const EffectListGroup& group, const CsvTable& master,
                                  size_t count) const;
   engine::ValueMap buildEntry(const EffectListGroup& group, const CsvRow& row) const;
+  // The row whose price an entry at `level` offers: the next level's, or at
+  // the last level its own, bought again to re-activate it; null for neither.
+  const CsvRow* offeredRow(int attribute, std::string_view id, int level) const;
   void setNextFields(engine::ValueMap& entry, const CsvRow& row) const;
   bool acts(const engine::ValueMap& entry) const;
   bool passesConditions(const engine::ValueMap& entry, const CsvRow* row, int type,
@@ -107,6 +108,8 @@ class EffectItemStore : public ListStore {
   void countEntry(engine::ValueMap& entry, ZtTurnType type, std::vector<int>& events);
   void payPrice(const engine::ValueMap& entry) const;
   void reportLevel(engine::ValueMap& entry, int level);
+  // Remembers and announces the rosary's drawn effect (entry "7").
+  void checkRosary(const engine::ValueMap& entry);
 
   // Row positions by level of one cached level table, so that the
   // once-a-second evaluation finds a row without scanning the table.

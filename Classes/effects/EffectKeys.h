@@ -41,16 +41,6 @@ inline constexpr const char* kStageEnd = "item_stage_end";
 inline constexpr const char* kTxt1 = "item_txt1";
 inline constexpr const char* kTxt2 = "item_txt2";
 
-inline int intOf(const engine::ValueMap& map, std::string_view key) {
-  return engine::valueAt(map, key).asInt();
-}
-inline double doubleOf(const engine::ValueMap& map, std::string_view key) {
-  return engine::valueAt(map, key).asDouble();
-}
-inline std::string textOf(const engine::ValueMap& map, std::string_view key) {
-  return engine::valueAt(map, key).asString();
-}
-
 // A level row's cells; a missing row reads as 0 and empty text.
 inline int rowInt(const CsvRow* row, std::string_view key) {
   return row ? engine::parseLeadingInt(Csv::cell(*row, key)) : 0;

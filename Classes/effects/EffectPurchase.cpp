@@ -10,8 +10,8 @@
 using namespace effect_keys;
 
 void EffectItemStore::payPrice(const engine::ValueMap& entry) const {
-  double price = doubleOf(entry, kNextCurrency);
-  switch (intOf(entry, kNextCurrencyId)) {
+  double price = engine::valueAt(entry, kNextCurrency).asDouble();
+  switch (engine::valueAt(entry, kNextCurrencyId).asInt()) {
     case 1: AppData::getInstance().useCoin(price); break;
     case 2: AppData::getInstance().useCrystal(price); break;
     case 3: AppData::getInstance().useGem(price); break;
@@ -24,18 +24,19 @@ void EffectItemStore::reportLevel(engine::ValueMap& entry, int level) {
   std::string keyName = effect_.levelupKeyFormat;
   if (size_t at = keyName.find("%d"); at != std::string::npos)
     keyName.replace(at, 2, std::to_string(attribute));
-  std::string id = textOf(entry, effect_.idKey);
+  std::string id = engine::valueAt(entry, effect_.idKey).asString();
   OtherEffectData::getInstance().updateCharaAtkLevelup(keyName, id, level);
-  OtherEffectData::getInstance().updateData(
-      textOf(entry, kConfigId), rowDouble(levelRow(attribute, id, level), kValue), level);
+  OtherEffectData::getInstance().updateData(engine::valueAt(entry, kConfigId).asString(),
+                                            rowDouble(levelRow(attribute, id, level), kValue),
+                                            level);
 }
 
 void EffectItemStore::levelupEntry(engine::ValueMap& entry) {
   if (effect_.paid) payPrice(entry);
-  if (intOf(entry, kMaxFlag) != 1) {
+  if (engine::valueAt(entry, kMaxFlag).asInt() != 1) {
     int attribute = attributeOf(entry);
-    std::string id = textOf(entry, effect_.idKey);
-    int oldLevel = intOf(entry, kLevel);
+    std::string id = engine::valueAt(entry, effect_.idKey).asString();
+    int oldLevel = engine::valueAt(entry, kLevel).asInt();
     int level = oldLevel + 1;
     entry[kLevel] = level;
     if (effect_.missionUnitEveryLevel != 0)
@@ -64,17 +65,17 @@ void EffectItemStore::toggleSelection(int attribute, std::string_view id) {
     engine::ValueMap& entry = value.asValueMap();
     int chosen = 0;
     if (engine::valueAt(entry, effect_.idKey).asString() == id)
-      chosen = intOf(entry, kSelected) == 1 ? 0 : 1;
+      chosen = engine::valueAt(entry, kSelected).asInt() == 1 ? 0 : 1;
     entry[kSelected] = chosen;
     if (exclusive) entry[kValid] = chosen;
   }
   save();
 }
 
-engine::ValueMap* EffectItemStore::firstSelected() {
-  engine::ValueMap* found = nullptr;
-  forEachEntry([&](engine::ValueMap& entry) {
-    if (!found && intOf(entry, kSelected) == 1) found = &entry;
+engine::ValueMap EffectItemStore::firstSelected() const {
+  const engine::ValueMap* found = nullptr;
+  forEachEntry([&](const engine::ValueMap& entry) {
+    if (!found && engine::valueAt(entry, kSelected).asInt() == 1) found = &entry;
   });
-  return found;
+  return found ? *found : engine::ValueMap();
 }

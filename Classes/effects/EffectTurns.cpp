@@ -10,25 +10,26 @@ void EffectItemStore::countEntry(engine::ValueMap& entry, ZtTurnType type,
                                  std::vector<int>& events) {
   int threshold = rowInt(currentLevelRow(entry), kTurn);
   if (threshold == 0) return;
-  double count = doubleOf(entry, kUseCount);
+  double count = engine::valueAt(entry, kUseCount).asDouble();
   if (count < static_cast<double>(threshold)) {
     // A tick is a tenth of a second, so a tick counter counts seconds.
     entry[kUseCount] = count + (type == ZtTurnTypeTime ? static_cast<double>(0.1f) : 1.0);
     return;
   }
-  int number = intOf(entry, kConfigNo);
+  int number = engine::valueAt(entry, kConfigNo).asInt();
   if (type == ZtTurnTypeTime && (number == ZtIcQuestTime2 || number == ZtIcCharaAtK2))
     events.push_back(number);
   entry[kUseCount] = 0;
-  if (intOf(entry, kRandomFlag) == 1)
-    applyConfiguration(entry, drawConfiguration(textOf(entry, kRandomList)));
+  if (engine::valueAt(entry, kRandomFlag).asInt() == 1)
+    applyConfiguration(entry, drawConfiguration(engine::valueAt(entry, kRandomList).asString()));
 }
 
 void EffectItemStore::updateTurnCount(ZtTurnType type) {
   if (type == ZtTurnTypeTime && !effect_.countsTicks) return;
   std::vector<int> events;
   forEachEntry([&](engine::ValueMap& entry) {
-    if (intOf(entry, kTurnType) == type && intOf(entry, kValid) != 0)
+    if (engine::valueAt(entry, kTurnType).asInt() == type &&
+        engine::valueAt(entry, kValid).asInt() != 0)
       countEntry(entry, type, events);
   });
   save();

@@ -30,8 +30,7 @@ engine::ValueMap GachaData::getGacha(const std::string& id) {
 }
 
 engine::ValueMap GachaData::getSelectedGacha() {
-  engine::ValueMap* entry = firstSelected();
-  return entry ? *entry : engine::ValueMap();
+  return firstSelected();
 }
 
 void GachaData::chageGacha(const std::string& id) {
@@ -46,17 +45,13 @@ int GachaData::getMaxLevel(const std::string& id) const {
   return maxLevel(0, id);
 }
 
-void GachaData::levelupPet(engine::ValueMap& pet) {
-  levelupEntry(pet);
-}
-
 void GachaData::levelupGacha(const std::string& id) {
   engine::ValueMap* entry = findEntry(0, id);
   if (!entry) {
     engine::logWarning("GachaData: no pet \"" + id + "\" to level up");
     return;
   }
-  levelupPet(*entry);
+  levelupEntry(*entry);
 }
 
 engine::ValueMap GachaData::playGacha(int star) {
@@ -64,9 +59,9 @@ engine::ValueMap GachaData::playGacha(int star) {
   int64_t total = 0;
   for (engine::Value& value : getGachaList()) {
     engine::ValueMap& pet = value.asValueMap();
-    if (intOf(pet, kMaxFlag) != 0) continue;
-    if (star >= 1 && intOf(pet, kStar) != star) continue;
-    int64_t weight = intOf(pet, kWeight);
+    if (engine::valueAt(pet, kMaxFlag).asInt() != 0) continue;
+    if (star >= 1 && engine::valueAt(pet, kStar).asInt() != star) continue;
+    int64_t weight = engine::valueAt(pet, kWeight).asInt();
     candidates.emplace_back(&pet, weight);
     total += weight;
   }
@@ -78,7 +73,7 @@ engine::ValueMap GachaData::playGacha(int star) {
   for (auto& [pet, weight] : candidates) {
     total -= weight;
     if (r >= total) {
-      levelupPet(*pet);
+      levelupEntry(*pet);
       return *pet;
     }
   }
@@ -90,7 +85,7 @@ std::vector<engine::ValueMap> GachaData::playGacha11() {
   bool rare = false;
   for (int i = 0; i < 10; ++i) {
     results.push_back(playGacha(0));
-    if (intOf(results.back(), kStar) > kRareStar - 1) rare = true;
+    if (engine::valueAt(results.back(), kStar).asInt() > kRareStar - 1) rare = true;
   }
   engine::ValueMap last = rare ? engine::ValueMap() : playGacha(kRareStar);
   if (last.empty()) last = playGacha(0);
@@ -101,9 +96,10 @@ std::vector<engine::ValueMap> GachaData::playGacha11() {
 int GachaData::getRemainingCount() const {
   int remaining = 0;
   forEachEntry([&](const engine::ValueMap& pet) {
-    if (intOf(pet, kMaxFlag) != 0) return;
+    if (engine::valueAt(pet, kMaxFlag).asInt() != 0) return;
     // A level beyond a shortened table leaves no draw, never a negative count.
-    int left = maxLevel(0, textOf(pet, "gacha_id")) - intOf(pet, kLevel);
+    int left = maxLevel(0, engine::valueAt(pet, "gacha_id").asString()) -
+               engine::valueAt(pet, kLevel).asInt();
     if (left > 0) remaining += left;
   });
   return remaining;

@@ -40,6 +40,4 @@ class GachaData final : public EffectItemStore {
  private:
   friend class engine::Singleton<GachaData>;
   GachaData();
-
-  void levelupPet(engine::ValueMap& pet);
 };

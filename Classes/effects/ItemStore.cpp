@@ -34,9 +34,9 @@ void ItemStore::levelupItem(const std::string& id) {
 
 void ItemStore::updateConsumptionItem() {
   forEachEntry([](engine::ValueMap& entry) {
-    int duration = intOf(entry, kDuration);
-    if (duration <= 0 || intOf(entry, kValid) == 0) return;
-    int remaining = intOf(entry, kRemaining);
+    int duration = engine::valueAt(entry, kDuration).asInt();
+    if (duration <= 0 || engine::valueAt(entry, kValid).asInt() == 0) return;
+    int remaining = engine::valueAt(entry, kRemaining).asInt();
     if (remaining < 1) {
       // Expired: ready to be bought again for the full duration.
       entry[kValid] = 0;
@@ -53,9 +53,11 @@ int ItemStore::getConsumptionItemRemainingSec(ztConsumptionItemType type) const 
   int seconds = 0;
   bool found = false;
   forEachEntry([&](const engine::ValueMap& entry) {
-    if (found || intOf(entry, effectConfig().idKey) != type || intOf(entry, kValid) == 0) return;
+    if (found || engine::valueAt(entry, effectConfig().idKey).asInt() != type ||
+        engine::valueAt(entry, kValid).asInt() == 0)
+      return;
     found = true;
-    seconds = intOf(entry, kRemaining);
+    seconds = engine::valueAt(entry, kRemaining).asInt();
   });
   return seconds;
 }

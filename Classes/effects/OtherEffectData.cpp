@@ -3,8 +3,6 @@
 #include "effects/CrossStoreLookup.h"
 #include "effects/EffectKeys.h"
 #include "effects/ItemConfigTable.h"
-#include "effects/ItemData.h"
-#include "effects/MagicData.h"
 #include "effects/MonsterData.h"
 #include "engine/anim/ResourceManager.h"
 #include "state/AppData.h"
@@ -27,23 +25,11 @@ void OtherEffectData::initialize() {
 }
 
 void OtherEffectData::updateData(const std::string& configId, double value, int /*level*/) {
-  ItemStore* store = nullptr;
-  std::string_view prefix;
-  if (configId.starts_with("magic_id")) {
-    store = &MagicData::getInstance();
-    prefix = "magic_id";
-  } else if (configId.starts_with("item_id")) {
-    store = &ItemData::getInstance();
-    prefix = "item_id";
-  } else {
-    return;
-  }
-  engine::ValueMap* target =
-      cross_store::findById(*store, cross_store::numberAfter(configId, prefix));
-  if (!target) return;
-  (*target)[kOther] = value;
+  cross_store::Target target = cross_store::findTarget(configId);
+  if (!target.entry) return;
+  (*target.entry)[kOther] = value;
   // The booster is part of the player's progress: written with its store now.
-  store->save();
+  target.store->save();
 }
 
 void OtherEffectData::updateCharaAtkLevelup(const std::string& keyName, const std::string& id,
@@ -66,17 +52,18 @@ void OtherEffectData::updateCharaAtkLevelup(const std::string& keyName, const st
   for (const CsvRow& config : item_config::rows()) {
     if (Csv::cell(config, kConfigId) != key) continue;
     int number = engine::parseLeadingInt(Csv::cell(config, kConfigNo));
-    for (EffectItemStore* store : {static_cast<EffectItemStore*>(&ItemData::getInstance()),
-                                   static_cast<EffectItemStore*>(&MagicData::getInstance())}) {
+    for (ItemStore* store : cross_store::itemStores()) {
       store->forEachEntry([&](engine::ValueMap& holder) {
-        if (intOf(holder, kConfigNo) == number && intOf(holder, kLevel) != 0 &&
-            intOf(holder, kValid) == 1)
+        if (engine::valueAt(holder, kConfigNo).asInt() == number &&
+            engine::valueAt(holder, kLevel).asInt() != 0 &&
+            engine::valueAt(holder, kValid).asInt() == 1)
           grantAtMultiple(*store, holder);
       });
     }
     MonsterData& monsters = MonsterData::getInstance();
     monsters.forEachEntry([&](engine::ValueMap& holder) {
-      if (intOf(holder, kConfigNo) == number && intOf(holder, kLevel) != 0)
+      if (engine::valueAt(holder, kConfigNo).asInt() == number &&
+          engine::valueAt(holder, kLevel).asInt() != 0)
         grantAtMultiple(monsters, holder);
     });
   }
@@ -86,37 +73,32 @@ void OtherEffectData::updateCharaAtkLevelup(const std::string& keyName, const st
 }
 
 void OtherEffectData::updateStrengthReincarnation() {
-  ItemData& items = ItemData::getInstance();
-  MagicData& magic = MagicData::getInstance();
   MonsterData& monsters = MonsterData::getInstance();
   for (const CsvRow& config : item_config::rows()) {
     const std::string& configId = Csv::cell(config, kConfigId);
     if (!configId.starts_with("riset_with_")) continue;
     std::string_view rest =
         std::string_view(configId).substr(std::string_view("riset_with_").size());
-    engine::ValueMap* target = nullptr;
-    if (rest.starts_with("item_id"))
-      target = cross_store::findById(items, cross_store::numberAfter(rest, "item_id"));
-    else if (rest.starts_with("magic_id"))
-      target = cross_store::findById(magic, cross_store::numberAfter(rest, "magic_id"));
-    if (!target || intOf(*target, kValid) != 1) continue;
+    engine::ValueMap* target = cross_store::findTarget(rest).entry;
+    if (!target || engine::valueAt(*target, kValid).asInt() != 1) continue;
     int number = engine::parseLeadingInt(Csv::cell(config, kConfigNo));
     auto keep = [&](EffectItemStore& store, engine::ValueMap& holder) {
       engine::ValueMap kept = rowToMap(store.currentLevelRow(holder));
       kept[kConfigNo] = number;
       (*target)[kKeep] = std::move(kept);
     };
-    for (EffectItemStore* store :
-         {static_cast<EffectItemStore*>(&items), static_cast<EffectItemStore*>(&magic)}) {
+    for (ItemStore* store : cross_store::itemStores()) {
       cross_store::forEachHolder(*store, number, [&](engine::ValueMap& holder, double) {
-        if (intOf(holder, kValid) == 1) keep(*store, holder);
+        if (engine::valueAt(holder, kValid).asInt() == 1) keep(*store, holder);
       });
     }
     cross_store::forEachHolder(monsters, number, [&](engine::ValueMap& holder, double) {
-      if (intOf(holder, kValid) == 1 && intOf(holder, kSelected) == 1) keep(monsters, holder);
+      if (engine::valueAt(holder, kValid).asInt() == 1 &&
+          engine::valueAt(holder, kSelected).asInt() == 1)
+        keep(monsters, holder);
     });
   }
-  items.save();
-  magic.save();
+  for (ItemStore* store : cross_store::itemStores())
+    store->save();
   monsters.save();
 }

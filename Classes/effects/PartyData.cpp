@@ -17,15 +17,18 @@ bool isComplete(const engine::ValueMap& party) {
   for (int attribute = 1; attribute <= 5; ++attribute) {
     char key[16];
     std::snprintf(key, sizeof key, "summons%d_id", attribute);
-    const engine::ValueMap* monster = monsters.findEntry(attribute, textOf(party, key));
-    if (!monster || intOf(*monster, kSelected) != 1 || intOf(*monster, kValid) != 1) return false;
+    const engine::ValueMap* monster =
+        monsters.findEntry(attribute, engine::valueAt(party, key).asString());
+    if (!monster || engine::valueAt(*monster, kSelected).asInt() != 1 ||
+        engine::valueAt(*monster, kValid).asInt() != 1)
+      return false;
   }
   return true;
 }
 
 std::string announcement(const char* format, const engine::ValueMap& party) {
   char text[256];
-  std::snprintf(text, sizeof text, format, textOf(party, "item_name").c_str());
+  std::snprintf(text, sizeof text, format, engine::valueAt(party, "item_name").asString().c_str());
   return text;
 }
 
@@ -43,8 +46,7 @@ engine::ValueMap PartyData::getParty(const std::string& id) {
 }
 
 engine::ValueMap PartyData::getSelectedParty() {
-  engine::ValueMap* entry = firstSelected();
-  return entry ? *entry : engine::ValueMap();
+  return firstSelected();
 }
 
 void PartyData::chageParty(const std::string& id) {
@@ -58,7 +60,8 @@ void PartyData::checkAndUpdateParty() {
     bool complete = isComplete(party);
     if (complete)
       messages.push_back(announcement("陣形効果、%sが発動", party));
-    else if (intOf(party, kSelected) == 1 && intOf(party, kValid) == 1)
+    else if (engine::valueAt(party, kSelected).asInt() == 1 &&
+             engine::valueAt(party, kValid).asInt() == 1)
       messages.push_back(announcement("陣形効果、%sが消滅", party));
     party[kSelected] = complete ? 1 : 0;
     party[kValid] = complete ? 1 : 0;

@@ -4,8 +4,6 @@
 #include "effects/CrossStoreLookup.h"
 #include "effects/EffectKeys.h"
 #include "effects/ItemConfigTable.h"
-#include "effects/ItemData.h"
-#include "effects/MagicData.h"
 #include "effects/MonsterData.h"
 #include "effects/OtherEffectData.h"
 #include "roster/CharaData.h"
@@ -18,10 +16,9 @@ namespace {
 // Every holder of the configuration writes the key; the last one decides.
 void grantHolders(const std::string& key, int number) {
   AppData& app = AppData::getInstance();
-  for (EffectItemStore* store : {static_cast<EffectItemStore*>(&ItemData::getInstance()),
-                                 static_cast<EffectItemStore*>(&MagicData::getInstance())}) {
+  for (ItemStore* store : cross_store::itemStores()) {
     cross_store::forEachHolder(*store, number, [&](engine::ValueMap& holder, double value) {
-      if (intOf(holder, kValid) == 1)
+      if (engine::valueAt(holder, kValid).asInt() == 1)
         app.addUseAttackPower(key, value);
       else
         app.removeUseAttackPower(key);
@@ -29,8 +26,8 @@ void grantHolders(const std::string& key, int number) {
   }
   cross_store::forEachHolder(MonsterData::getInstance(), number,
                              [&](engine::ValueMap& holder, double value) {
-                               if (intOf(holder, kValid) != 1) return;
-                               if (intOf(holder, kSelected) == 1)
+                               if (engine::valueAt(holder, kValid).asInt() != 1) return;
+                               if (engine::valueAt(holder, kSelected).asInt() == 1)
                                  app.addUseAttackPower(key, value);
                                else
                                  app.removeUseAttackPower(key);
@@ -38,11 +35,8 @@ void grantHolders(const std::string& key, int number) {
 }
 
 // While the target entry acts its holders grant, otherwise the key is off.
-void applyEntryTarget(EffectItemStore& store, std::string_view target, std::string_view idKey,
-                      const std::string& key, int number) {
-  engine::ValueMap* entry = cross_store::findById(store, cross_store::numberAfter(target, idKey));
-  if (!entry) return;
-  if (intOf(*entry, kValid) != 0)
+void applyEntryTarget(const engine::ValueMap& entry, const std::string& key, int number) {
+  if (engine::valueAt(entry, kValid).asInt() != 0)
     grantHolders(key, number);
   else
     AppData::getInstance().removeUseAttackPower(key);
@@ -52,24 +46,26 @@ void applyEntryTarget(EffectItemStore& store, std::string_view target, std::stri
 void applyHeroTarget(std::string_view target, const std::string& key, int number) {
   AppData& app = AppData::getInstance();
   engine::ValueMap hero = CharaData::getInstance().getCurrentData(false);
-  if (hero.empty() || intOf(hero, "chara_id") != cross_store::numberAfter(target, "chara_id")) {
+  if (hero.empty() ||
+      engine::valueAt(hero, "chara_id").asInt() != cross_store::numberAfter(target, "chara_id")) {
     app.removeUseAttackPower(key);
     return;
   }
-  for (EffectItemStore* store : {static_cast<EffectItemStore*>(&ItemData::getInstance()),
-                                 static_cast<EffectItemStore*>(&MagicData::getInstance()),
-                                 static_cast<EffectItemStore*>(&MonsterData::getInstance())}) {
-    bool companion = store == &MonsterData::getInstance();
+  // The first holder decides for its store; a companion grants only while chosen.
+  auto firstHolderWrites = [&](EffectItemStore& store, bool needsChoice) {
     bool done = false;
-    cross_store::forEachHolder(*store, number, [&](engine::ValueMap& holder, double value) {
+    cross_store::forEachHolder(store, number, [&](engine::ValueMap& holder, double value) {
       if (done) return;
       done = true;
-      if (!companion || intOf(holder, kSelected) == 1)
+      if (!needsChoice || engine::valueAt(holder, kSelected).asInt() == 1)
         app.addUseAttackPower(key, value);
       else
         app.removeUseAttackPower(key);
     });
-  }
+  };
+  for (ItemStore* store : cross_store::itemStores())
+    firstHolderWrites(*store, false);
+  firstHolderWrites(MonsterData::getInstance(), true);
 }
 
 }  // namespace
@@ -80,11 +76,9 @@ void OtherEffectData::updateUseItem(const std::string& prefix) {
     if (prefix.empty() || !key.starts_with(prefix)) continue;
     std::string_view target = std::string_view(key).substr(prefix.size());
     int number = engine::parseLeadingInt(Csv::cell(config, kConfigNo));
-    if (target.starts_with("item_id"))
-      applyEntryTarget(ItemData::getInstance(), target, "item_id", key, number);
-    else if (target.starts_with("magic_id"))
-      applyEntryTarget(MagicData::getInstance(), target, "magic_id", key, number);
-    else if (target.starts_with("chara_id"))
+    if (target.starts_with("chara_id"))
       applyHeroTarget(target, key, number);
+    else if (const engine::ValueMap* entry = cross_store::findTarget(target).entry)
+      applyEntryTarget(*entry, key, number);
   }
 }

@@ -87,6 +87,23 @@ class EffectTest : public GameTest {
                "summons_id,summons_name,item_config_no,chara_ss_id", rows);
   }
 
+  // Master rows of the other stores, as written ("id,name,config,...").
+  void writeShop(const std::vector<std::string>& rows) {
+    writeTable("magic_master", "magic_id,magic_name,item_config_no", rows);
+  }
+  void writeParties(const std::vector<std::string>& rows) {
+    writeTable("party_master",
+               "party_id,item_name,item_config_no,summons1_id,summons2_id,summons3_id,"
+               "summons4_id,summons5_id",
+               rows);
+  }
+  void writePets(const std::vector<std::string>& rows) {
+    writeTable("gacha_master",
+               "gacha_id,item_name,item_config_no,chara_img,chara_ss_id,gacha_star,"
+               "gacha_probability",
+               rows);
+  }
+
   void initializeStores() {
     AppData::getInstance().initialize();
     ItemData::getInstance().initialize();

@@ -26,7 +26,7 @@ class AggregationTest : public EffectTest {
       rows.push_back(std::to_string(i + 1) + ",shop," + s.magic[i].first);
       writeLevels("magic/magic_" + std::to_string(i + 1), {{.lv = 1, .value = s.magic[i].second}});
     }
-    writeTable("magic_master", "magic_id,magic_name,item_config_no", rows);
+    writeShop(rows);
     rows.clear();
     for (size_t i = 0; i < s.monsters.size(); ++i) {
       int attribute = static_cast<int>(i) + 1;
@@ -39,19 +39,13 @@ class AggregationTest : public EffectTest {
       writeLevels("party/party_" + std::to_string(i + 1),
                   {{.lv = 1, .value = s.parties[i].second}});
     }
-    writeTable("party_master",
-               "party_id,item_name,item_config_no,summons1_id,summons2_id,summons3_id,"
-               "summons4_id,summons5_id",
-               rows);
+    writeParties(rows);
     rows.clear();
     for (size_t i = 0; i < s.pets.size(); ++i) {
       rows.push_back(std::to_string(i + 1) + ",pet," + s.pets[i].first + ",i,s,1,10");
       writeLevels("gacha/gacha_" + std::to_string(i + 1), {{.lv = 1, .value = s.pets[i].second}});
     }
-    writeTable("gacha_master",
-               "gacha_id,item_name,item_config_no,chara_img,chara_ss_id,gacha_star,"
-               "gacha_probability",
-               rows);
+    writePets(rows);
     initializeStores();
     for (size_t i = 0; i < s.items.size(); ++i)
       ItemData::getInstance().levelupItem(std::to_string(i + 1));
@@ -161,7 +155,7 @@ TEST_F(AggregationTest, LevelReachedBonusesGrantAtMultiplesOfTheStep) {
   for (int lv = 1; lv <= 21; ++lv)
     levels.push_back({.lv = lv, .currencyId = 0});
   writeLevels("magic/magic_1", levels);
-  writeTable("magic_master", "magic_id,magic_name,item_config_no", {"1,shop,3"});
+  writeShop({"1,shop,3"});
   initializeStores();
   ItemData::getInstance().levelupItem("1");
   ItemData::getInstance().levelupItem("2");
@@ -280,7 +274,7 @@ class CrossStoreTest : public AggregationTest {
   void start(const std::string& itemConfig, const std::string& companionConfig) {
     writeItems({itemConfig});
     writeLevels("item/item_1", {{.lv = 1, .value = "110", .turn = 1}});
-    writeTable("magic_master", "magic_id,magic_name,item_config_no", {"1,shop,1"});
+    writeShop({"1,shop,1"});
     writeLevels("magic/magic_1", {{.lv = 1, .value = "120"}});
     writeMonsters(1, {companionConfig});
     writeLevels("summons/summons1_1", {{.lv = 1, .value = "150", .turn = 10}});

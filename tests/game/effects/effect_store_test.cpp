@@ -168,17 +168,10 @@ class EffectMemberMergeTest : public EffectMergeTest,
   // Every member's master with entries "1" and "2" of configuration `config`.
   void writeMasters(const std::string& config) {
     writeItems({config, config}, {"30", "30"});
-    writeTable("magic_master", "magic_id,magic_name,item_config_no",
-               {"1,a," + config, "2,b," + config});
+    writeShop({"1,a," + config, "2,b," + config});
     writeMonsters(2, {config, config});
-    writeTable("party_master",
-               "party_id,item_name,item_config_no,summons1_id,summons2_id,summons3_id,"
-               "summons4_id,summons5_id",
-               {"1,a," + config + ",1,1,1,1,1", "2,b," + config + ",1,1,1,1,1"});
-    writeTable("gacha_master",
-               "gacha_id,item_name,item_config_no,chara_img,chara_ss_id,gacha_star,"
-               "gacha_probability",
-               {"1,a," + config + ",i,s,1,10", "2,b," + config + ",i,s,1,10"});
+    writeParties({"1,a," + config + ",1,1,1,1,1", "2,b," + config + ",1,1,1,1,1"});
+    writePets({"1,a," + config + ",i,s,1,10", "2,b," + config + ",i,s,1,10"});
   }
   void writeLevelTables(const std::string& id, int levels) {
     std::vector<Lv> rows;

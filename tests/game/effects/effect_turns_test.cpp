@@ -96,7 +96,7 @@ TEST_F(EffectTest, AFiredTurnRedrawsARandomEffectFromItsList) {
 TEST_F(EffectTest, TheShopIgnoresTickTurns) {
   writeConfig({}, ZtTurnTypeTime);
   writeLevels("magic/magic_1", {{.lv = 1, .turn = 5}});
-  writeTable("magic_master", "magic_id,magic_name,item_config_no", {"1,shop,1"});
+  writeShop({"1,shop,1"});
   writeItems({});
   initializeStores();
   MagicData::getInstance().levelupItem("1");
@@ -149,16 +149,10 @@ TEST_F(EffectTest, OnlyItemsAndPetsCountTicksAndAnnounceThem) {
   // One acting entry of configuration 16 with threshold 1 in every store.
   writeConfig({}, ZtTurnTypeTime);
   writeItems({"16"});
-  writeTable("magic_master", "magic_id,magic_name,item_config_no", {"1,shop,16"});
+  writeShop({"1,shop,16"});
   writeMonsters(1, {"16"});
-  writeTable("party_master",
-             "party_id,item_name,item_config_no,summons1_id,summons2_id,summons3_id,"
-             "summons4_id,summons5_id",
-             {"1,p,16,1,1,1,1,1"});
-  writeTable("gacha_master",
-             "gacha_id,item_name,item_config_no,chara_img,chara_ss_id,gacha_star,"
-             "gacha_probability",
-             {"1,pet,16,i,s,1,10"});
+  writeParties({"1,p,16,1,1,1,1,1"});
+  writePets({"1,pet,16,i,s,1,10"});
   for (const char* table :
        {"item/item_1", "magic/magic_1", "summons/summons1_1", "party/party_1", "gacha/gacha_1"})
     writeLevels(table, {{.lv = 1, .turn = 1}});

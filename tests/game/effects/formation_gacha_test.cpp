@@ -27,10 +27,7 @@ class FormationTest : public EffectTest {
     writeConfig();
     for (int attribute = 1; attribute <= 5; ++attribute)
       writeMonsters(attribute, {"1", "1", "1"});
-    writeTable("party_master",
-               "party_id,item_name,item_config_no,summons1_id,summons2_id,summons3_id,"
-               "summons4_id,summons5_id",
-               {"1,鶴翼,1,1,2,3,1,2", "2,魚鱗,1,3,3,3,3,3"});
+    writeParties({"1,鶴翼,1,1,2,3,1,2", "2,魚鱗,1,3,3,3,3,3"});
     writeLevels("party/party_1", {{.lv = 1, .value = "130"}, {.lv = 2, .value = "160"}});
     initializeStores();
     messages_ = &listen("ZT_EVENT_CHARA_SCENE_HEADER");
@@ -91,12 +88,6 @@ class GachaTest : public EffectTest {
   void SetUp() override {
     EffectTest::SetUp();
     writeConfig();
-  }
-  void writePets(const std::vector<std::string>& rows) {
-    writeTable("gacha_master",
-               "gacha_id,item_name,item_config_no,chara_img,chara_ss_id,gacha_star,"
-               "gacha_probability",
-               rows);
   }
   // Pet 1 with twenty levels (enough for an eleven-draw) and pet 2 with
   // `secondLevels` levels, then the stores.
