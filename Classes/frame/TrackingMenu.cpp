@@ -5,11 +5,8 @@ using engine::Touch;
 
 std::unique_ptr<TrackingMenu> TrackingMenu::createWithItems(
     std::unique_ptr<MenuItem> item, std::vector<std::unique_ptr<MenuItem>> more) {
-  auto menu = std::make_unique<TrackingMenu>();
-  menu->addItem(std::move(item));
-  for (auto& other : more)
-    menu->addItem(std::move(other));
-  return menu;
+  more.insert(more.begin(), std::move(item));
+  return createWithArray(std::move(more));
 }
 
 std::unique_ptr<TrackingMenu> TrackingMenu::createWithArray(

@@ -8,7 +8,7 @@ namespace engine {
 
 namespace {
 
-uint8_t lerp(uint8_t from, uint8_t to, double t) {
+uint8_t lerpByte(uint8_t from, uint8_t to, double t) {
   if (t >= 1.0) return to;
   double value = from + (static_cast<double>(to) - from) * t;
   return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L));
@@ -22,7 +22,7 @@ void FadeTo::startWithTarget(Node* target) {
 }
 
 void FadeTo::update(double progress) {
-  if (target_) target_->setOpacity(lerp(start_, end_, progress));
+  if (target_) target_->setOpacity(lerpByte(start_, end_, progress));
 }
 
 void TintTo::startWithTarget(Node* target) {
@@ -32,8 +32,8 @@ void TintTo::startWithTarget(Node* target) {
 
 void TintTo::update(double progress) {
   if (!target_) return;
-  target_->setColor({lerp(start_.r, end_.r, progress), lerp(start_.g, end_.g, progress),
-                     lerp(start_.b, end_.b, progress)});
+  target_->setColor({lerpByte(start_.r, end_.r, progress), lerpByte(start_.g, end_.g, progress),
+                     lerpByte(start_.b, end_.b, progress)});
 }
 
 }  // namespace engine

@@ -6,16 +6,6 @@
 
 namespace engine {
 
-namespace {
-
-Vec2 lerp(Vec2 from, Vec2 to, double t) {
-  if (t >= 1.0) return to;  // exactly on the end, whatever the rounding
-  return {static_cast<float>(from.x + (to.x - from.x) * t),
-          static_cast<float>(from.y + (to.y - from.y) * t)};
-}
-
-}  // namespace
-
 void MoveTo::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
   if (target) start_ = target->getPosition();
@@ -26,22 +16,19 @@ void MoveTo::update(double progress) {
 }
 
 void MoveBy::startWithTarget(Node* target) {
-  ActionInterval::startWithTarget(target);
-  if (target) start_ = target->getPosition();
-}
-
-void MoveBy::update(double progress) {
-  if (target_) target_->setPosition(lerp(start_, start_ + delta_, progress));
+  MoveTo::startWithTarget(target);
+  end_ = start_ + delta_;
 }
 
 void JumpBy::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
   if (target) start_ = target->getPosition();
+  end_ = start_ + delta_;
 }
 
 void JumpBy::update(double progress) {
   if (!target_) return;
-  Vec2 onLine = lerp(start_, start_ + delta_, progress);
+  Vec2 onLine = lerp(start_, end_, progress);
   if (progress < 1.0 && jumps_ > 0) {
     // Each hop is the parabola 4·h·f·(1 − f) over its share f of the way.
     double f = std::fmod(progress * jumps_, 1.0);
@@ -52,7 +39,8 @@ void JumpBy::update(double progress) {
 
 void JumpTo::startWithTarget(Node* target) {
   JumpBy::startWithTarget(target);
-  delta_ = end_ - start_;
+  // The end itself, not start + (end − start), which rounding can miss.
+  end_ = position_;
 }
 
 void BezierTo::startWithTarget(Node* target) {

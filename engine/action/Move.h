@@ -21,23 +21,23 @@ class MoveTo : public ActionInterval {
   void startWithTarget(Node* target) override;
   void update(double progress) override;
 
- private:
+ protected:
   Vec2 start_;
   Vec2 end_;
 };
 
-class MoveBy : public ActionInterval {
+// As MoveTo, towards where the delta takes the node from its position at
+// each start, so a repeated MoveBy goes on from where the last one ended.
+class MoveBy : public MoveTo {
  public:
   static std::unique_ptr<MoveBy> create(double duration, Vec2 delta) {
     return std::make_unique<MoveBy>(duration, delta);
   }
-  MoveBy(double duration, Vec2 delta) : ActionInterval(duration), delta_(delta) {}
+  MoveBy(double duration, Vec2 delta) : MoveTo(duration, Vec2()), delta_(delta) {}
 
   void startWithTarget(Node* target) override;
-  void update(double progress) override;
 
  private:
-  Vec2 start_;
   Vec2 delta_;
 };
 
@@ -56,9 +56,10 @@ class JumpBy : public ActionInterval {
 
  protected:
   Vec2 start_;
-  Vec2 delta_;
+  Vec2 end_;  // set at each start
 
  private:
+  Vec2 delta_;
   float height_;
   int jumps_;
 };
@@ -70,12 +71,12 @@ class JumpTo : public JumpBy {
     return std::make_unique<JumpTo>(duration, position, height, jumps);
   }
   JumpTo(double duration, Vec2 position, float height, int jumps)
-      : JumpBy(duration, Vec2(), height, jumps), end_(position) {}
+      : JumpBy(duration, Vec2(), height, jumps), position_(position) {}
 
   void startWithTarget(Node* target) override;
 
  private:
-  Vec2 end_;
+  Vec2 position_;
 };
 
 // The two control points and the end of a cubic Bezier curve that begins at

@@ -4,15 +4,6 @@
 
 namespace engine {
 
-namespace {
-
-float lerp(float from, float to, double t) {
-  if (t >= 1.0) return to;
-  return static_cast<float>(from + (to - from) * t);
-}
-
-}  // namespace
-
 void ScaleTo::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
   if (!target) return;

@@ -58,22 +58,24 @@ TouchListenerId TouchDispatcher::addRegistration(std::shared_ptr<TouchListener> 
   return registration->id;
 }
 
-void TouchDispatcher::removeListener(TouchListenerId id) {
-  std::erase_if(registrations_, [id](const std::shared_ptr<Registration>& r) {
-    if (r->id != id) return false;
+template <typename Pred>
+void TouchDispatcher::removeMatching(Pred pred) {
+  // Marked as well as unlisted: a dispatch in progress holds its own copy.
+  std::erase_if(registrations_, [&pred](const std::shared_ptr<Registration>& r) {
+    if (!pred(*r)) return false;
     r->removed = true;
     return true;
   });
 }
 
+void TouchDispatcher::removeListener(TouchListenerId id) {
+  removeMatching([id](const Registration& r) { return r.id == id; });
+}
+
 void TouchDispatcher::removeListenersForNode(const Node* node) {
   if (!node) return;
   if (root_ == node) root_ = nullptr;
-  std::erase_if(registrations_, [node](const std::shared_ptr<Registration>& r) {
-    if (r->node != node) return false;
-    r->removed = true;
-    return true;
-  });
+  removeMatching([node](const Registration& r) { return r.node == node; });
 }
 
 std::shared_ptr<TouchListener> TouchDispatcher::find(TouchListenerId id) const {
@@ -94,18 +96,18 @@ bool TouchDispatcher::takesPart(const Registration& registration) const {
   return true;
 }
 
-void TouchDispatcher::collectNodeListeners(Node* node,
-                                           std::vector<std::pair<Node*, float>>& visitOrder) const {
+void TouchDispatcher::collectNodeListeners(Node* node, const PerNode& listening,
+                                           std::vector<std::pair<Node*, float>>& visitOrder) {
   // The same walk as drawing: invisible subtrees are skipped, children with
-  // negative z come before their parent.
+  // negative z come before their parent. Only nodes with listeners are kept.
   if (!node->isVisible()) return;
   const auto& children = node->getChildren();
   size_t i = 0;
   for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
-    collectNodeListeners(children[i].get(), visitOrder);
-  visitOrder.emplace_back(node, node->getGlobalZOrder());
+    collectNodeListeners(children[i].get(), listening, visitOrder);
+  if (listening.contains(node)) visitOrder.emplace_back(node, node->getGlobalZOrder());
   for (; i < children.size(); ++i)
-    collectNodeListeners(children[i].get(), visitOrder);
+    collectNodeListeners(children[i].get(), listening, visitOrder);
 }
 
 TouchDispatcher::Registrations TouchDispatcher::deliveryOrder() const {
@@ -132,19 +134,18 @@ TouchDispatcher::Registrations TouchDispatcher::deliveryOrder() const {
       if (std::find(roots.begin(), roots.end(), n) == roots.end()) roots.push_back(n);
     }
   }
-  std::vector<std::pair<Node*, float>> visitOrder;
-  for (Node* root : roots)
-    collectNodeListeners(root, visitOrder);
-  std::stable_sort(visitOrder.begin(), visitOrder.end(),
-                   [](const auto& l, const auto& r) { return l.second < r.second; });
-  std::unordered_map<const Node*, Registrations> perNode;
+  PerNode perNode;
   for (const auto& r : registrations_) {
     if (r->node && r->nodeRef.get() == r->node) perNode[r->node].push_back(r);
   }
+  std::vector<std::pair<Node*, float>> visitOrder;
+  for (Node* root : roots)
+    collectNodeListeners(root, perNode, visitOrder);
+  std::stable_sort(visitOrder.begin(), visitOrder.end(),
+                   [](const auto& l, const auto& r) { return l.second < r.second; });
   for (auto it = visitOrder.rbegin(); it != visitOrder.rend(); ++it) {
-    auto found = perNode.find(it->first);
-    if (found != perNode.end())
-      byNode.insert(byNode.end(), found->second.begin(), found->second.end());
+    const Registrations& listeners = perNode.at(it->first);
+    byNode.insert(byNode.end(), listeners.begin(), listeners.end());
   }
 
   Registrations order = std::move(fixedBelow);

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/SingletonRegistry.h"
@@ -94,12 +95,18 @@ class TouchDispatcher {
   struct Registration;
   struct ActiveTouch;
   using Registrations = std::vector<std::shared_ptr<Registration>>;
+  using PerNode = std::unordered_map<const Node*, Registrations>;
 
   TouchListenerId addRegistration(std::shared_ptr<TouchListener> listener, Node* node,
                                   int priority);
   // The registrations offered a new touch, in delivery order.
   Registrations deliveryOrder() const;
-  void collectNodeListeners(Node* node, std::vector<std::pair<Node*, float>>& visitOrder) const;
+  // Appends the nodes of the tree that have listeners, in drawing order.
+  static void collectNodeListeners(Node* node, const PerNode& listening,
+                                   std::vector<std::pair<Node*, float>>& visitOrder);
+  // Marks and unlists the registrations matching pred.
+  template <typename Pred>
+  void removeMatching(Pred pred);
   bool takesPart(const Registration& registration) const;
   std::shared_ptr<ActiveTouch> findActive(int touchId) const;
   // Sends moves or ends to the claimers still taking part; the others get a

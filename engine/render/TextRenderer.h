@@ -27,6 +27,8 @@ struct TextStyle {
   TextVAlignment vAlign = TextVAlignment::Top;
   Size dimensions;          // 0 × 0 = as large as the text; else a box, wrapped to its width
   float lineHeight = 0.0f;  // 0 = the font's own
+
+  bool operator==(const TextStyle&) const = default;
 };
 
 struct RenderedText {

@@ -28,13 +28,26 @@ void Button::loadTextureNormal(const std::string& file) {
   setContentSize(normal_->getContentSize());
 }
 
+namespace {
+
+// An empty name clears the image rather than looking for a file "".
+void loadOptional(Sprite& sprite, const std::string& file) {
+  if (file.empty()) {
+    sprite.setTexture(std::shared_ptr<const Texture>());
+  } else {
+    sprite.setTexture(file);
+  }
+}
+
+}  // namespace
+
 void Button::loadTexturePressed(const std::string& file) {
-  hasPressed_ = !file.empty() && pressed_->setTexture(file);
+  loadOptional(*pressed_, file);
   updateImages();
 }
 
 void Button::loadTextureDisabled(const std::string& file) {
-  hasDisabled_ = !file.empty() && disabled_->setTexture(file);
+  loadOptional(*disabled_, file);
   updateImages();
 }
 
@@ -46,10 +59,11 @@ void Button::loadTextures(const std::string& normal, const std::string& pressed,
 }
 
 void Button::updateImages() {
+  // A state without an image of its own shows the normal one.
   Sprite* shown = normal_;
   if (!enabled_) {
-    if (hasDisabled_) shown = disabled_;
-  } else if (highlighted_ && hasPressed_) {
+    if (disabled_->getTexture()) shown = disabled_;
+  } else if (highlighted_ && pressed_->getTexture()) {
     shown = pressed_;
   }
   for (Sprite* sprite : {normal_, pressed_, disabled_})
@@ -72,7 +86,6 @@ void Button::setEnabled(bool enabled) {
 }
 
 void Button::setTouchEnabled(bool enabled) {
-  touchEnabled_ = enabled;
   listener_->enabled = enabled;
   if (!enabled) {
     touchId_.reset();
@@ -97,7 +110,7 @@ void Button::notify(TouchEventType type) {
 }
 
 bool Button::onTouchBegan(const Touch& touch) {
-  if (touchId_ || !enabled_ || !touchEnabled_ || !isVisible() || !hits(touch.location)) {
+  if (touchId_ || !enabled_ || !listener_->enabled || !isVisible() || !hits(touch.location)) {
     return false;
   }
   touchId_ = touch.id;

@@ -54,7 +54,7 @@ class Button : public Node, protected TouchHandler {
   void setEnabled(bool enabled);
   bool isEnabled() const { return enabled_; }
   void setTouchEnabled(bool enabled);
-  bool isTouchEnabled() const { return touchEnabled_; }
+  bool isTouchEnabled() const { return listener_->enabled; }
   void setSwallowTouches(bool swallow);
   bool isHighlighted() const { return highlighted_; }
 
@@ -79,14 +79,11 @@ class Button : public Node, protected TouchHandler {
   Sprite* normal_ = nullptr;
   Sprite* pressed_ = nullptr;
   Sprite* disabled_ = nullptr;
-  bool hasPressed_ = false;
-  bool hasDisabled_ = false;
   ClickCallback click_;
   TouchCallback touch_;
   std::shared_ptr<TouchListener> listener_;
   std::optional<int> touchId_;
   bool enabled_ = true;
-  bool touchEnabled_ = true;
   bool highlighted_ = false;
 };
 

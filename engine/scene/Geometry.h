@@ -6,6 +6,7 @@
 // deals in pixels.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -87,5 +88,36 @@ struct Transform {
     return {d * id, -b * id, -c * id, a * id, (c * ty - d * tx) * id, (b * tx - a * ty) * id};
   }
 };
+
+// The part of `a` inside `b`; an empty rectangle where they do not meet.
+inline Rect intersect(const Rect& a, const Rect& b) {
+  const float x0 = std::max(a.minX(), b.minX()), x1 = std::min(a.maxX(), b.maxX());
+  const float y0 = std::max(a.minY(), b.minY()), y1 = std::min(a.maxY(), b.maxY());
+  return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+}
+
+// The axis-aligned bounds of `rect` after `transform`.
+inline Rect transformedBounds(const Transform& transform, const Rect& rect) {
+  const Vec2 corners[] = {transform.apply(rect.origin),
+                          transform.apply(Vec2(rect.maxX(), rect.minY())),
+                          transform.apply(Vec2(rect.minX(), rect.maxY())),
+                          transform.apply(Vec2(rect.maxX(), rect.maxY()))};
+  float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+  for (const Vec2& c : corners) {
+    minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
+    minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
+  }
+  return {minX, minY, maxX - minX, maxY - minY};
+}
+
+// From `from` at t = 0 to `to` at t = 1; exactly `to` from t = 1 on, whatever
+// the rounding, so animations land on their end values.
+inline float lerp(float from, float to, double t) {
+  if (t >= 1.0) return to;
+  return static_cast<float>(from + (to - from) * t);
+}
+inline Vec2 lerp(Vec2 from, Vec2 to, double t) {
+  return {lerp(from.x, to.x, t), lerp(from.y, to.y, t)};
+}
 
 }  // namespace engine

@@ -5,13 +5,6 @@
 namespace engine {
 namespace {
 
-bool sameStyle(const TextStyle& l, const TextStyle& r) {
-  return l.fontFile == r.fontFile && l.fontSize == r.fontSize && l.color == r.color &&
-         l.outlineColor == r.outlineColor && l.outlineWidth == r.outlineWidth &&
-         l.hAlign == r.hAlign && l.vAlign == r.vAlign && l.dimensions == r.dimensions &&
-         l.lineHeight == r.lineHeight;
-}
-
 // Sizes from game code must not turn into NaN or negative boxes.
 float sanePoints(float value) {
   return std::isfinite(value) && value > 0.0f ? value : 0.0f;
@@ -37,7 +30,7 @@ template <typename Change>
 void Label::restyle(Change change) {
   TextStyle next = style_;
   change(next);
-  if (sameStyle(next, style_)) return;
+  if (next == style_) return;
   style_ = std::move(next);
   rerender();
 }
@@ -106,20 +99,14 @@ void Label::rerender() {
 
 void Label::draw(DrawList& list, const Transform& world, const VisitState& state) {
   if (!rendered_.texture) return;
-  const Color3B color = displayedColorFor(state);
-  const unsigned opacity = displayedOpacityFor(state) * unsigned{textAlpha_} / 255u;
-  DrawCommand command;
-  command.kind = DrawCommand::Kind::Texture;
-  command.globalZ = getGlobalZOrder();
-  command.transform = world;
-  command.size = getContentSize();
+  DrawCommand command = drawCommand(DrawCommand::Kind::Texture, world, state);
   command.texture = rendered_.texture;
   command.textureRect = Rect(0, 0, static_cast<float>(rendered_.texture->pixelsWide()),
                              static_cast<float>(rendered_.texture->pixelsHigh()));
   command.flipX = isFlippedX();
   command.flipY = isFlippedY();
-  command.color = {color.r, color.g, color.b, static_cast<uint8_t>(opacity)};
-  command.clip = state.clip;
+  // The text colour's alpha fades the text on top of the node opacity.
+  command.color.a = static_cast<uint8_t>(unsigned{command.color.a} * textAlpha_ / 255u);
   list.add(std::move(command));
 }
 

@@ -32,16 +32,8 @@ void LayerColor::setColor4B(Color4B color) {
 }
 
 void LayerColor::draw(DrawList& list, const Transform& world, const VisitState& state) {
-  const Color3B color = displayedColorFor(state);
-  const uint8_t opacity = displayedOpacityFor(state);
-  if (opacity == 0) return;
-  DrawCommand command;
-  command.kind = DrawCommand::Kind::Rect;
-  command.globalZ = getGlobalZOrder();
-  command.transform = world;
-  command.size = getContentSize();
-  command.color = {color.r, color.g, color.b, opacity};
-  command.clip = state.clip;
+  DrawCommand command = drawCommand(DrawCommand::Kind::Rect, world, state);
+  if (command.color.a == 0) return;
   list.add(std::move(command));
 }
 

@@ -48,10 +48,15 @@ MenuItem* Menu::getItemForTouch(Vec2 worldPoint) const {
   return nullptr;
 }
 
+void Menu::select(MenuItem* item) {
+  selected_ = item->ref();
+  state_ = State::TrackingTouch;
+  item->selected();
+}
+
 void Menu::dropSelection() {
-  if (MenuItem* item = selectedRef_ ? selectedItem_ : nullptr) item->unselected();
-  selectedItem_ = nullptr;
-  selectedRef_ = Node::Ref();
+  if (MenuItem* item = getSelectedItem()) item->unselected();
+  selected_ = Node::Ref();
   state_ = State::Waiting;
 }
 
@@ -60,35 +65,26 @@ bool Menu::onTouchBegan(const Touch& touch) {
   MenuItem* item = getItemForTouch(touch.location);
   if (!item) return false;
   touchId_ = touch.id;
-  selectedItem_ = item;
-  selectedRef_ = item->ref();
-  state_ = State::TrackingTouch;
-  item->selected();
+  select(item);
   return true;
 }
 
 void Menu::onTouchMoved(const Touch& touch) {
   if (!touchId_ || *touchId_ != touch.id) return;
   MenuItem* item = getItemForTouch(touch.location);
-  MenuItem* current = selectedRef_ ? selectedItem_ : nullptr;
-  if (item == current && (item != nullptr) == (state_ == State::TrackingTouch)) return;
+  if (item == getSelectedItem() && (item != nullptr) == (state_ == State::TrackingTouch)) return;
   dropSelection();
-  if (!item) return;
-  selectedItem_ = item;
-  selectedRef_ = item->ref();
-  state_ = State::TrackingTouch;
-  item->selected();
+  if (item) select(item);
 }
 
 void Menu::onTouchEnded(const Touch& touch) {
   if (!touchId_ || *touchId_ != touch.id) return;
   touchId_.reset();
-  MenuItem* item = state_ == State::TrackingTouch && selectedRef_ ? selectedItem_ : nullptr;
-  Node::Ref guard = selectedRef_;
+  const Node::Ref tracked = state_ == State::TrackingTouch ? selected_ : Node::Ref();
   dropSelection();
   // The callback may remove the item or the menu; both stay valid until the
   // end of the frame step.
-  if (item && guard) item->activate();
+  if (auto* item = static_cast<MenuItem*>(tracked.get())) item->activate();
 }
 
 void Menu::onTouchCancelled(const Touch& touch) {

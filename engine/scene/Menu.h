@@ -58,7 +58,7 @@ class Menu : public Node, protected TouchHandler {
 
   State getState() const { return state_; }
   // The item under the touch being tracked, or null.
-  MenuItem* getSelectedItem() const { return selectedRef_ ? selectedItem_ : nullptr; }
+  MenuItem* getSelectedItem() const { return static_cast<MenuItem*>(selected_.get()); }
 
   // Lays the visible items out in a row or a column centred on the menu's
   // origin, `padding` points apart.
@@ -79,13 +79,14 @@ class Menu : public Node, protected TouchHandler {
   MenuItem* getItemForTouch(Vec2 worldPoint) const;
 
  private:
+  // Selects the item and tracks the touch on it.
+  void select(MenuItem* item);
   // Unselects the selected item, if any, and returns to waiting.
   void dropSelection();
   std::vector<MenuItem*> menuItems() const;
 
   State state_ = State::Waiting;
-  MenuItem* selectedItem_ = nullptr;
-  Node::Ref selectedRef_;  // guards against an item that died meanwhile
+  Node::Ref selected_;  // a MenuItem; null once it died meanwhile
   std::optional<int> touchId_;
   bool enabled_ = true;
 };

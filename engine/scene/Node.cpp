@@ -80,17 +80,21 @@ Node* Node::addChild(std::unique_ptr<Node> child, int localZOrder, const std::st
   return addChild(std::move(child), localZOrder);
 }
 
-void Node::insertChild(std::unique_ptr<Node> child) {
-  child->parent_ = this;
-  child->orderOfArrival_ = nextOrderOfArrival();
+void Node::insertSorted(std::vector<std::unique_ptr<Node>>& children, std::unique_ptr<Node> child) {
   auto position =
-      std::upper_bound(children_.begin(), children_.end(), child,
+      std::upper_bound(children.begin(), children.end(), child,
                        [](const std::unique_ptr<Node>& l, const std::unique_ptr<Node>& r) {
                          return l->localZ_ != r->localZ_ ? l->localZ_ < r->localZ_
                                                          : l->orderOfArrival_ < r->orderOfArrival_;
                        });
+  children.insert(position, std::move(child));
+}
+
+void Node::insertChild(std::unique_ptr<Node> child) {
+  child->parent_ = this;
+  child->orderOfArrival_ = nextOrderOfArrival();
   Node* added = child.get();
-  children_.insert(position, std::move(child));
+  insertSorted(children_, std::move(child));
   if (!running_) return;
   Ref alive = added->ref();
   added->onEnter();
@@ -234,16 +238,8 @@ Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const {
 }
 
 Rect Node::getBoundingBox() const {
-  const Transform t = getNodeToParentTransform();
-  const Vec2 corners[] = {t.apply({0, 0}), t.apply({contentSize_.width, 0}),
-                          t.apply({0, contentSize_.height}),
-                          t.apply({contentSize_.width, contentSize_.height})};
-  float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-  for (const Vec2& c : corners) {
-    minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
-    minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
-  }
-  return {minX, minY, maxX - minX, maxY - minY};
+  return transformedBounds(getNodeToParentTransform(),
+                           Rect(0, 0, contentSize_.width, contentSize_.height));
 }
 
 // --- Order and look -----------------------------------------------------------------
@@ -266,13 +262,7 @@ void Node::setLocalZOrder(int z) {
   siblings.erase(it);
   localZ_ = z;
   orderOfArrival_ = nextOrderOfArrival();
-  auto position =
-      std::upper_bound(siblings.begin(), siblings.end(), self,
-                       [](const std::unique_ptr<Node>& l, const std::unique_ptr<Node>& r) {
-                         return l->localZ_ != r->localZ_ ? l->localZ_ < r->localZ_
-                                                         : l->orderOfArrival_ < r->orderOfArrival_;
-                       });
-  siblings.insert(position, std::move(self));
+  insertSorted(siblings, std::move(self));
 }
 
 uint8_t Node::getDisplayedOpacity() const {
@@ -302,6 +292,19 @@ VisitState Node::childState(const VisitState& parent, const Transform& world) co
   state.cascadeColor = cascadeColor_;
   state.clip = parent.clip;
   return state;
+}
+
+DrawCommand Node::drawCommand(DrawCommand::Kind kind, const Transform& world,
+                              const VisitState& parent) const {
+  const Color3B color = displayedColorFor(parent);
+  DrawCommand command;
+  command.kind = kind;
+  command.globalZ = globalZ_;
+  command.transform = world;
+  command.size = contentSize_;
+  command.color = {color.r, color.g, color.b, displayedOpacityFor(parent)};
+  command.clip = parent.clip;
+  return command;
 }
 
 // --- Lifecycle --------------------------------------------------------------------------

@@ -235,6 +235,11 @@ class Node {
   Action* getActionByTag(int tag) const;
   size_t getNumberOfRunningActions() const;
 
+  // Stops the actions, timers and update of this node and its whole subtree,
+  // as removing it with cleanup does (for a node kept out of the tree to be
+  // used again).
+  void cleanup();
+
   // Holds / releases this node's timers, update, actions and touch listeners.
   void pause();
   void resume();
@@ -270,12 +275,18 @@ class Node {
   Color3B displayedColorFor(const VisitState& parent) const;
   // The state this node passes to its children.
   VisitState childState(const VisitState& parent, const Transform& world) const;
+  // A command for a quad of the content size at `world`, with this node's
+  // global z, displayed colour and opacity and the parent's clip.
+  DrawCommand drawCommand(DrawCommand::Kind kind, const Transform& world,
+                          const VisitState& parent) const;
 
  private:
+  // Puts the child among `children` by local z-order, after its equals.
+  static void insertSorted(std::vector<std::unique_ptr<Node>>& children,
+                           std::unique_ptr<Node> child);
   void insertChild(std::unique_ptr<Node> child);
   std::unique_ptr<Node> takeChild(Node* child);
   std::vector<Ref> childRefs() const;  // a snapshot, for callbacks that change the tree
-  void cleanup();                      // stops actions and timers of this subtree
   // Holds the node's timers and actions unless it is running and not paused.
   void syncActivity();
 

@@ -3,57 +3,27 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/action/Action.h"
+#include "engine/action/Move.h"
 
 namespace engine {
 
 // Moves the container to an offset, telling the view after every frame.
-class OffsetAnimation : public ActionInterval {
+class OffsetAnimation : public MoveTo {
  public:
   OffsetAnimation(ScrollView& view, Vec2 to, double duration)
-      : ActionInterval(duration), view_(view.ref()), to_(to) {}
-
-  void startWithTarget(Node* target) override {
-    ActionInterval::startWithTarget(target);
-    if (target) from_ = target->getPosition();
-  }
+      : MoveTo(duration, to), view_(view.ref()) {}
 
   void update(double progress) override {
     if (!target_) return;
-    Vec2 at = progress >= 1.0 ? to_
-                              : Vec2(static_cast<float>(from_.x + (to_.x - from_.x) * progress),
-                                     static_cast<float>(from_.y + (to_.y - from_.y) * progress));
-    target_->setPosition(at);
+    MoveTo::update(progress);
     if (auto* view = static_cast<ScrollView*>(view_.get())) view->didScroll();
   }
 
  private:
   Node::Ref view_;  // the view owns the container, but may be replaced meanwhile
-  Vec2 from_;
-  Vec2 to_;
 };
 
 namespace {
-
-// The axis-aligned bounds of a rectangle after a transform.
-Rect transformedBounds(const Transform& transform, const Rect& rect) {
-  const Vec2 corners[] = {transform.apply(rect.origin),
-                          transform.apply(Vec2(rect.maxX(), rect.minY())),
-                          transform.apply(Vec2(rect.minX(), rect.maxY())),
-                          transform.apply(Vec2(rect.maxX(), rect.maxY()))};
-  float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-  for (const Vec2& c : corners) {
-    minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
-    minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
-  }
-  return {minX, minY, maxX - minX, maxY - minY};
-}
-
-Rect intersection(const Rect& a, const Rect& b) {
-  const float minX = std::max(a.minX(), b.minX()), minY = std::max(a.minY(), b.minY());
-  const float maxX = std::min(a.maxX(), b.maxX()), maxY = std::min(a.maxY(), b.maxY());
-  return {minX, minY, std::max(0.0f, maxX - minX), std::max(0.0f, maxY - minY)};
-}
 
 std::unique_ptr<Node> orPlainNode(std::unique_ptr<Node> container) {
   return container ? std::move(container) : Node::create();
@@ -136,7 +106,6 @@ void ScrollView::setContentOffsetInDuration(Vec2 offset, double seconds) {
 }
 
 void ScrollView::setTouchEnabled(bool enabled) {
-  touchEnabled_ = enabled;
   listener_->enabled = enabled;
   if (!enabled) touchId_.reset();
 }
@@ -166,12 +135,12 @@ void ScrollView::visit(DrawList& list, const VisitState& parent) {
   VisitState clipped = parent;
   const Transform world = parent.parentToWorld * getNodeToParentTransform();
   const Rect view = transformedBounds(world, Rect(0, 0, viewSize_.width, viewSize_.height));
-  clipped.clip = parent.clip ? intersection(*parent.clip, view) : view;
+  clipped.clip = parent.clip ? intersect(*parent.clip, view) : view;
   Node::visit(list, clipped);
 }
 
 bool ScrollView::onTouchBegan(const Touch& touch) {
-  if (touchId_ || !touchEnabled_ || !isVisible()) return false;
+  if (touchId_ || !listener_->enabled || !isVisible()) return false;
   if (!getViewRectInWorld().containsPoint(touch.location) ||
       !isPointVisibleThroughAncestors(this, touch.location)) {
     return false;

@@ -90,7 +90,7 @@ class ScrollView : public Node, protected TouchHandler {
   void setBounceable(bool bounceable) { bounceable_ = bounceable; }
   bool isBounceable() const { return bounceable_; }
   void setTouchEnabled(bool enabled);
-  bool isTouchEnabled() const { return touchEnabled_; }
+  bool isTouchEnabled() const { return listener_->enabled; }
   void setClippingToBounds(bool clipping) { clipping_ = clipping; }
   bool isClippingToBounds() const { return clipping_; }
   void setDelegate(ScrollViewDelegate* delegate) { delegate_ = delegate; }
@@ -131,7 +131,6 @@ class ScrollView : public Node, protected TouchHandler {
   std::shared_ptr<TouchListener> listener_;
   std::optional<int> touchId_;
   bool touchMoved_ = false;
-  bool touchEnabled_ = true;
   bool bounceable_ = true;
   bool clipping_ = true;
 };

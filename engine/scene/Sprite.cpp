@@ -59,18 +59,11 @@ void Sprite::setTextureRect(const Rect& rect) {
 
 void Sprite::draw(DrawList& list, const Transform& world, const VisitState& state) {
   if (!texture_) return;
-  const Color3B color = displayedColorFor(state);
-  DrawCommand command;
-  command.kind = DrawCommand::Kind::Texture;
-  command.globalZ = getGlobalZOrder();
-  command.transform = world;
-  command.size = getContentSize();
+  DrawCommand command = drawCommand(DrawCommand::Kind::Texture, world, state);
   command.texture = texture_;
   command.textureRect = textureRect_;
   command.flipX = isFlippedX();
   command.flipY = isFlippedY();
-  command.color = {color.r, color.g, color.b, displayedOpacityFor(state)};
-  command.clip = state.clip;
   list.add(std::move(command));
 }
 

@@ -14,15 +14,6 @@ float sane(float length) {
   return std::isfinite(length) && length > 0.0f ? length : 0.0f;
 }
 
-// Stops what a cell out of view must not keep doing.
-void stopSubtree(Node& node) {
-  node.stopAllActions();
-  node.unscheduleAllCallbacks();
-  node.unscheduleUpdate();
-  for (const auto& child : node.getChildren())
-    stopSubtree(*child);
-}
-
 }  // namespace
 
 TableView::TableView(TableViewDataSource* dataSource, Size viewSize)
@@ -115,7 +106,7 @@ TableViewCell* TableView::takeUsed(std::map<std::ptrdiff_t, UsedCell>::iterator 
 void TableView::recycle(TableViewCell* cell) {
   if (!cell) return;
   if (tableDelegate_) tableDelegate_->tableCellWillRecycle(this, cell);
-  stopSubtree(*cell);
+  cell->cleanup();  // a cell out of view must not keep animating
   if (cell->getParent() != getContainer()) return;
   if (reusable_.size() >= kMaxReusableCells) {
     getContainer()->removeChild(cell, true);

@@ -11,13 +11,6 @@
 namespace engine {
 namespace {
 
-// The part of `a` inside `b`; an empty rectangle when they do not meet.
-Rect intersect(const Rect& a, const Rect& b) {
-  const float x0 = std::max(a.minX(), b.minX()), x1 = std::min(a.maxX(), b.maxX());
-  const float y0 = std::max(a.minY(), b.minY()), y1 = std::min(a.maxY(), b.maxY());
-  return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
-}
-
 double validDuration(double duration) {
   return std::isfinite(duration) && duration > 0 ? duration : 0.0;
 }

@@ -175,6 +175,24 @@ TEST_F(ActionsTest, PropertyActionsHalfASecondInAndAtTheEnd) {
   }
 }
 
+TEST_F(ActionsTest, AbsoluteMovesLandExactlyOnTheirEnd) {
+  // From (100, 100), start + (end - start) rounds to 0.0999985 and 0.300003
+  // in float; the absolute moves must still end on the very point asked for.
+  const Vec2 end(0.1f, 0.3f);
+  const std::vector<std::pair<std::string, std::function<std::unique_ptr<ActionInterval>()>>>
+      cases = {
+          {"MoveTo", [&] { return MoveTo::create(0.5, end); }},
+          {"JumpTo", [&] { return JumpTo::create(0.5, end, 10.0f, 2); }},
+      };
+  for (const auto& [name, make] : cases) {
+    SCOPED_TRACE(name);
+    node().setPosition(100, 100);
+    node().runAction(make());
+    runToEnd(1.0 / 60.0);
+    EXPECT_EQ(node().getPosition(), end);
+  }
+}
+
 TEST_F(ActionsTest, BlinkStoppedMidwayRestoresVisibility) {
   Action* blink = node().runAction(Blink::create(1.0, 4));
   steps(4);  // inside the hidden half of the first blink
