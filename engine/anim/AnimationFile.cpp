@@ -109,7 +109,7 @@ int AnimationFile::findCell(const std::string& name) const {
 
 std::string AnimationFile::validate() const {
   if (!isSafeRelativePath(image)) return "the sheet name is missing or leaves the folder";
-  if (!finite(density) || density <= 0.0f || density > 16.0f) return "bad sheet density";
+  if (!finite(density) || density <= 0.0f || density > kMaxDensity) return "bad sheet density";
   std::unordered_set<std::string> names;
   for (const Cell& cell : cells) {
     std::string fault = validateCell(cell);

@@ -64,6 +64,7 @@ struct AnimationFile {
   static constexpr int kFormatVersion = 1;
   static constexpr int kMaxFrameCount = 100000;
   static constexpr float kMaxFps = 240.0f;
+  static constexpr float kMaxDensity = 16.0f;
 
   std::string image;     // the sheet's file name, relative to the animation file's folder
   float density = 2.0f;  // sheet pixels per point

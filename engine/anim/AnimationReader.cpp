@@ -72,7 +72,8 @@ class Parser {
     if (sawImage_) return "a second image line";
     file_.image = std::string(f[1]);
     if (!isSafeRelativePath(file_.image)) return "the sheet name leaves the file's folder";
-    if (!parseFloat(f[2], file_.density) || file_.density <= 0.0f || file_.density > 16.0f) {
+    if (!parseFloat(f[2], file_.density) || file_.density <= 0.0f ||
+        file_.density > AnimationFile::kMaxDensity) {
       return "bad density";
     }
     sawImage_ = true;

@@ -116,8 +116,7 @@ void Player::finish() {
   if (callback) callback(*this);
 }
 
-Transform Player::partTransform(const Part& part, const Pose& pose, Size quad) const {
-  const Cell& cell = file_->cells[static_cast<size_t>(part.cell)];
+Transform Player::partTransform(const Cell& cell, const Pose& pose, Size quad) const {
   // The pivot in the quad's space (y up) rather than the sheet's (y down).
   Vec2 pivot{cell.pivot.x / file_->density, quad.height - cell.pivot.y / file_->density};
   Transform local = translation(pose.position.x, pose.position.y) * rotation(pose.rotation) *
@@ -140,7 +139,7 @@ void Player::draw(DrawList& list, const Transform& world, const VisitState& stat
     command.globalZ = getGlobalZOrder();
     command.size =
         Size(cell.rect.size.width / file_->density, cell.rect.size.height / file_->density);
-    command.transform = world * partTransform(part, pose, command.size);
+    command.transform = world * partTransform(cell, pose, command.size);
     // Renderers expect orientation-preserving quads: a mirrored one is drawn
     // as the unmirrored quad with its picture flipped.
     const Transform& t = command.transform;

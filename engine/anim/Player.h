@@ -85,8 +85,9 @@ class Player : public Node {
 
  private:
   void finish();
-  // Maps a part's quad to the player's space, mirrored when flipped.
-  Transform partTransform(const Part& part, const Pose& pose, Size quad) const;
+  // Maps the quad of a part showing `cell` to the player's space, mirrored
+  // when flipped.
+  Transform partTransform(const Cell& cell, const Pose& pose, Size quad) const;
 
   std::string dataSetName_;
   std::shared_ptr<const AnimationFile> file_;

@@ -113,6 +113,13 @@ CellArt halfBall(const std::string& name, Rgba color, bool top) {
           }};
 }
 
+// The two halves of the ball of one rarity (0 … 4): "top1" and "bottom1" for the first.
+void addBallHalves(FigureSet& set, int rarity) {
+  const std::string n = std::to_string(rarity + 1);
+  set.addCell(halfBall("top" + n, kBallColors[rarity], true));
+  set.addCell(halfBall("bottom" + n, kBallColors[rarity], false));
+}
+
 // The machine shakes, stars gather, and a flash ends it after frame 300.
 bool writeGachaStart(const std::string& outDir, SaveQueue& saves, const std::string& folder) {
   FigureSet set(folder, "ss_gacha_start");
@@ -153,19 +160,16 @@ bool writeGachaStart(const std::string& outDir, SaveQueue& saves, const std::str
 // A ball of each rarity drops in and bounces.
 bool writeGachaBall(const std::string& outDir, SaveQueue& saves, const std::string& folder) {
   FigureSet set(folder, "ss_gacha_ball");
-  for (int i = 0; i < 5; ++i) {
-    set.addCell(halfBall("top" + std::to_string(i + 1), kBallColors[i], true));
-    set.addCell(halfBall("bottom" + std::to_string(i + 1), kBallColors[i], false));
-  }
+  for (int i = 0; i < 5; ++i)
+    addBallHalves(set, i);
+  // Both halves fall and bounce together.
+  const std::vector<engine::anim::Key> drop = {key(0, 0, 600), key(30, 0, 0),  key(45, 0, 80),
+                                               key(60, 0, 0),  key(70, 0, 25), key(80, 0, 0),
+                                               key(89, 0, 0)};
   for (int i = 1; i <= 5; ++i) {
-    auto drop = [](float dy) {
-      return std::vector<engine::anim::Key>{
-          key(0, 0, 600 + dy), key(30, 0, dy), key(45, 0, 80 + dy), key(60, 0, dy),
-          key(70, 0, 25 + dy), key(80, 0, dy), key(89, 0, dy)};
-    };
     std::string n = std::to_string(i);
     set.addAnimation("ss_gacha/ball" + n, 90, 60,
-                     {{"bottom", "bottom" + n, drop(0)}, {"top", "top" + n, drop(0)}});
+                     {{"bottom", "bottom" + n, drop}, {"top", "top" + n, drop}});
   }
   return set.write(outDir, saves);
 }
@@ -175,8 +179,7 @@ bool writeGachaBall(const std::string& outDir, SaveQueue& saves, const std::stri
 bool writeGachaFin(const std::string& outDir, SaveQueue& saves, const std::string& folder) {
   FigureSet set(folder, "ss_gacha_fin");
   for (int i = 0; i < 5; ++i) {
-    set.addCell(halfBall("top" + std::to_string(i + 1), kBallColors[i], true));
-    set.addCell(halfBall("bottom" + std::to_string(i + 1), kBallColors[i], false));
+    addBallHalves(set, i);
     set.addCell(glowCell("light" + std::to_string(i + 1), 300, kBallColors[i]));
   }
   set.addCell(starCell("rays", 400, Rgba{255, 255, 220, 200}, 12));

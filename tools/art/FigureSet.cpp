@@ -59,8 +59,9 @@ bool FigureSet::write(const std::string& outDir, SaveQueue& saves) {
     out << text;
     ok = static_cast<bool>(out);
   }
-  if (ok) saves.add(std::move(sheet), (dir / file.image).string());
-  if (!ok) {
+  if (ok) {
+    saves.add(std::move(sheet), (dir / file.image).string());
+  } else {
     std::fprintf(stderr, "art: cannot write %s %s\n", (dir / name_).string().c_str(),
                  error.c_str());
   }

@@ -47,6 +47,8 @@ constexpr Rgba kGrey{130, 130, 130, 255};
 constexpr Rgba kOrange{240, 140, 40, 255};
 constexpr Rgba kPink{236, 110, 170, 255};
 constexpr Rgba kWhite{255, 255, 255, 255};
+// One colour per attribute, in the order of its toggles; the companions share them.
+constexpr Rgba kAttributeColors[] = {kRed, kBlue, kGreen, kGold, kPurple};
 
 constexpr float kScale = 2.0f;  // pixels per point
 
@@ -109,11 +111,10 @@ struct Painter {
     float W = c.wide(), H = c.high();
     c.roundRect(0, 0, W, H, 0, Paint(mix(color, kWhite, 0.5), darker(color, 0.6), 0, H));
     // Soft hills at the bottom, so that scrolling shows.
-    for (int i = 0; i < 5; ++i) {
-      float x = W * (i * 0.25f), r = W * 0.22f;
-      c.circle(x, H * 0.95f, r,
-               Rgba{darker(color, 0.45).r, darker(color, 0.45).g, darker(color, 0.45).b, 160});
-    }
+    Rgba hill = darker(color, 0.45);
+    hill.a = 160;
+    for (int i = 0; i < 5; ++i)
+      c.circle(W * (i * 0.25f), H * 0.95f, W * 0.22f, hill);
     words(c, text, std::min(W, H) * 0.12f, H / 2.0f);
   }
 
@@ -290,10 +291,9 @@ void addFixedImages(std::vector<Image>& out) {
   }
   // Attribute toggles and mixing methods, selected and not.
   const char* attributes[] = {"火", "水", "風", "光", "闇"};
-  const Rgba attributeColors[] = {kRed, kBlue, kGreen, kGold, kPurple};
   for (int i = 0; i < 5; ++i) {
     std::string base = "btn_spitem_cate" + std::to_string(i + 1);
-    out.push_back({base + ".png", 56, 30, Look::Button, attributeColors[i], attributes[i]});
+    out.push_back({base + ".png", 56, 30, Look::Button, kAttributeColors[i], attributes[i]});
     out.push_back({base + "_off.png", 56, 30, Look::Button, kGrey, attributes[i]});
   }
   for (int i = 1; i <= 4; ++i) {
@@ -319,54 +319,55 @@ uint32_t stableHash(const std::string& text) {
   return h;
 }
 
-// The per-id pictures: file pattern, column that gives the ids, default
-// ids used when no table has that column yet, look.
+// The ids 1 … defaultCount, so that pictures exist before a table names
+// them, plus every id the tables give in `column`.
+std::set<std::string> idsWithDefaults(const IdsByColumn& ids, const std::string& column,
+                                      int defaultCount) {
+  std::set<std::string> names;
+  for (int i = 1; i <= defaultCount; ++i)
+    names.insert(std::to_string(i));
+  if (auto found = ids.find(column); found != ids.end()) {
+    names.insert(found->second.begin(), found->second.end());
+  }
+  return names;
+}
+
+// The per-id pictures: file prefix, column that gives the ids, default ids
+// used when no table has that column yet, look.
 void addIdPictures(std::vector<Image>& out, const IdsByColumn& ids) {
   struct Family {
-    std::string prefix, suffix, column;
+    std::string prefix, column;
     int defaultCount;
     float size;
     Look look;
   };
   const Family families[] = {
-      {"item/item_", ".png", "item_id", 40, 60, Look::Picture},
-      {"magic/magic_", ".png", "magic_id", 40, 60, Look::Picture},
-      {"quest/quest_", ".png", "quest_id", 40, 60, Look::Picture},
-      {"chara/chara_", ".png", "chara_img", 40, 60, Look::Picture},
-      {"shop/shop_", ".png", "shop_id", 20, 60, Look::Picture},
-      {"mixitem/", ".png", "item_img", 40, 60, Look::Picture},
-      {"mixmaterial/", ".png", "item_img", 40, 40, Look::Picture},
-      {"login/loginbonus_", ".png", "day", 7, 60, Look::Picture},
-      {"bg/bg_battle", ".png", "stage_bg", 10, 0, Look::Background},
+      {"item/item_", "item_id", 40, 60, Look::Picture},
+      {"magic/magic_", "magic_id", 40, 60, Look::Picture},
+      {"quest/quest_", "quest_id", 40, 60, Look::Picture},
+      {"chara/chara_", "chara_img", 40, 60, Look::Picture},
+      {"shop/shop_", "shop_id", 20, 60, Look::Picture},
+      {"mixitem/", "item_img", 40, 60, Look::Picture},
+      {"mixmaterial/", "item_img", 40, 40, Look::Picture},
+      {"login/loginbonus_", "day", 7, 60, Look::Picture},
+      {"bg/bg_battle", "stage_bg", 10, 0, Look::Background},
   };
   for (const Family& f : families) {
-    std::set<std::string> names;
-    for (int i = 1; i <= f.defaultCount; ++i)
-      names.insert(std::to_string(i));
-    if (auto found = ids.find(f.column); found != ids.end()) {
-      names.insert(found->second.begin(), found->second.end());
-    }
-    for (const std::string& id : names) {
+    for (const std::string& id : idsWithDefaults(ids, f.column, f.defaultCount)) {
       Rgba color = fromHsv(stableHash(f.prefix + id) % 997 / 997.0, 0.55, 0.85);
       if (f.look == Look::Background) {
-        out.push_back({f.prefix + id + f.suffix, 320, 280, f.look, color, ""});
+        out.push_back({f.prefix + id + ".png", 320, 280, f.look, color, ""});
       } else {
-        out.push_back({f.prefix + id + f.suffix, f.size, f.size, f.look, color, id});
+        out.push_back({f.prefix + id + ".png", f.size, f.size, f.look, color, id});
       }
     }
   }
   // Companions by attribute and id ("summons_type" and "summons_id" rows).
-  std::set<std::string> summons;
-  for (int i = 1; i <= 30; ++i)
-    summons.insert(std::to_string(i));
-  if (auto found = ids.find("summons_id"); found != ids.end()) {
-    summons.insert(found->second.begin(), found->second.end());
-  }
-  const Rgba attributeColors[] = {kRed, kBlue, kGreen, kGold, kPurple};
+  const std::set<std::string> summons = idsWithDefaults(ids, "summons_id", 30);
   for (int a = 1; a <= 5; ++a) {
     for (const std::string& id : summons) {
       out.push_back({"summons/summons" + std::to_string(a) + "_" + id + ".png", 60, 60,
-                     Look::Picture, attributeColors[a - 1], id});
+                     Look::Picture, kAttributeColors[a - 1], id});
     }
   }
 }

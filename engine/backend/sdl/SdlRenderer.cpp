@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/backend/sdl/SdlSurface.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Director.h"
 
@@ -67,10 +68,6 @@ void drawQuadGeometry(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_FP
   static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
   SDL_RenderGeometry(renderer, texture, vertices, 4, kIndices, 6);
 }
-
-struct SurfaceFree {
-  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
 
 }  // namespace
 
@@ -246,7 +243,7 @@ bool SdlRenderer::saveScreenshot(const std::string& path) {
   // The frame is opaque; blending may leave the target's alpha below 255.
   for (size_t i = 3; i < pixels.size(); i += 4)
     pixels[i] = 255;
-  std::unique_ptr<SDL_Surface, SurfaceFree> surface(SDL_CreateRGBSurfaceWithFormatFrom(
+  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(
       pixels.data(), kTargetWidth, kTargetHeight, 32, kTargetWidth * 4, SDL_PIXELFORMAT_RGBA32));
   const std::string partial = path + ".partial";
   if (!surface || IMG_SavePNG(surface.get(), partial.c_str()) != 0) {

@@ -2,18 +2,13 @@
 
 #include <SDL_image.h>
 
-#include <algorithm>
 #include <string>
 
+#include "engine/backend/sdl/SdlSurface.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 namespace {
-
-struct SurfaceFree {
-  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
 SurfacePtr surfaceFor(const Texture& texture) {
   if (!texture.path().empty()) {
@@ -24,8 +19,8 @@ SurfacePtr surfaceFor(const Texture& texture) {
   }
   // An empty texture (the engine refused its pixels and said so) draws nothing.
   if (texture.pixelsWide() <= 0 || texture.pixelsHigh() <= 0) return nullptr;
-  const size_t expected = static_cast<size_t>(std::max(texture.pixelsWide(), 0)) *
-                          std::max(texture.pixelsHigh(), 0) * 4;
+  const size_t expected =
+      static_cast<size_t>(texture.pixelsWide()) * static_cast<size_t>(texture.pixelsHigh()) * 4;
   if (texture.pixels().size() != expected) {
     logWarning("SdlTextureStore: pixel texture of " + std::to_string(texture.pixelsWide()) + "x" +
                std::to_string(texture.pixelsHigh()) + " has " +

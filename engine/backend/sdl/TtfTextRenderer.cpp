@@ -2,20 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <vector>
 
+#include "engine/backend/sdl/SdlSurface.h"
 #include "engine/scene/Director.h"
 
 namespace engine {
 namespace {
 
 constexpr float kPixelsPerPoint = Director::kContentScaleFactor;
-
-struct SurfaceFree {
-  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
 int toPixels(float points, int lo, int hi) {
   if (!std::isfinite(points)) return lo;

@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "TestEnvironment.h"
 #include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/backend/sdl/SdlSurface.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/backend/sdl/TtfTextRenderer.h"
 #include "engine/event/TouchDispatcher.h"
@@ -18,6 +20,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/TextureCache.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -29,27 +32,13 @@ using engine::Color4B;
 using engine::Director;
 using engine::SdlRenderer;
 
-struct SurfaceFree {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Image = std::unique_ptr<SDL_Surface, SurfaceFree>;
+using Image = engine::SurfacePtr;
 
 // The pixel at (x, y) from the top left, as RGBA.
 Color4B pixelAt(SDL_Surface* image, int x, int y) {
   Image rgba(SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0));
   const auto* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
   return {p[0], p[1], p[2], p[3]};
-}
-
-// Width and height from a PNG's header, or 0 x 0 when it is not one.
-std::pair<uint32_t, uint32_t> pngSize(const std::string& bytes) {
-  static const std::string kSignature = "\x89PNG\r\n\x1a\n";
-  if (bytes.size() < 24 || bytes.compare(0, 8, kSignature) != 0) return {0, 0};
-  auto be32 = [&](size_t at) {
-    return (uint32_t(uint8_t(bytes[at])) << 24) | (uint32_t(uint8_t(bytes[at + 1])) << 16) |
-           (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
-  };
-  return {be32(16), be32(20)};
 }
 
 // SDL's offscreen driver loads system graphics libraries that keep a few
@@ -97,8 +86,10 @@ TEST_F(SdlBackendTest, AWindowUnderTheOffscreenDriverSavesItsFrameAsAPng) {
   const std::string path = writable() + "shot.png";
   ASSERT_TRUE(window->renderer().saveScreenshot(path));
 
-  const std::string bytes = readFile(path);
-  EXPECT_EQ(pngSize(bytes), (std::pair<uint32_t, uint32_t>{640, 1136}));
+  const std::optional<engine::PngPixelSize> size = engine::readPngPixelSize(path);
+  ASSERT_TRUE(size) << "not a PNG";
+  EXPECT_EQ(size->wide, 640);
+  EXPECT_EQ(size->high, 1136);
   EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
   Image image(IMG_Load(path.c_str()));
   ASSERT_NE(image, nullptr);
@@ -301,9 +292,7 @@ TEST_F(TtfTextTest, TheGamesFontFallsBackToVlGothicUnlessTheContentHasIt) {
 }
 
 TEST_F(TtfTextTest, OutlinedJapaneseTextHasItsGlyphsInsideItsOutline) {
-  engine::TextStyle style;
-  style.fontFile = "LOGOG_UG.TTF";
-  style.fontSize = 20;
+  engine::TextStyle style = gameFont(20);
   style.color = {255, 255, 255};
   style.outlineColor = {0, 0, 0, 255};
   style.outlineWidth = 2;
