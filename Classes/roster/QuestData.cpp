@@ -5,6 +5,7 @@
 #include "effects/OtherEffectData.h"
 #include "frame/Bigint.h"
 #include "missions/MissionData.h"
+#include "mixing/MixItemData.h"
 #include "roster/QuestKeys.h"
 #include "state/AppData.h"
 
@@ -115,9 +116,7 @@ void QuestData::setAutoQuest(const std::string& quest_id, ZtUseAutoType type) {
 }
 
 void QuestData::unlockMaterialsFor(const std::string& quest_id) {
-  // The material drops of a business start once it runs for good; the mix
-  // store that owns them is wired in here.
-  (void)quest_id;
+  MixItemData::getInstance().updateMaterialQeustFlag(quest_id);
 }
 
 engine::ValueMap QuestData::getNextAutoQuestInfo() const {
