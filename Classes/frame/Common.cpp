@@ -16,6 +16,8 @@
 #include "engine/core/Value.h"
 #include "frame/Csv.h"
 #include "frame/UserDefaultKeys.h"
+#include "state/AppData.h"
+#include "state/AppDataKeys.h"
 #include "tutorial/TutorialData.h"
 
 namespace {
@@ -303,4 +305,12 @@ bool Common::isShowAndUpdateLoginPresent() {
   defaults.setIntegerForKey(UserDefaultKeys::kLoginBonusDate, clampToInt(t));
   defaults.flush();
   return true;
+}
+
+int64_t Common::getMovieRewordCoin() const {
+  return now() - AppData::getInstance().getValue(AppDataKeys::kMovieCoinSec).asInt();
+}
+
+int64_t Common::getMovieRewordGem() const {
+  return now() - AppData::getInstance().getValue(AppDataKeys::kMovieGemSec).asInt();
 }

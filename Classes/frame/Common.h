@@ -1,6 +1,6 @@
 // Shared utilities of the game: number and time texts, the short number form
 // with unit suffixes, text splitting and joining, random integers, the arena
-// stamina and the daily login-present rule.
+// stamina, the daily login-present rule and the video reward timers.
 //
 // The formatting and text functions are pure and total: any input gives a
 // text, never a crash. Stamina and login state live in the user defaults and
@@ -69,6 +69,11 @@ class Common {
   // A missed day, or a finished cycle of the "loginbonus" table, restarts the
   // cycle at day 0.
   bool isShowAndUpdateLoginPresent();
+
+  // Seconds since the last gold or jewel video reward (AppData's timestamps);
+  // the current time itself while that video's timer is released (0).
+  int64_t getMovieRewordCoin() const;
+  int64_t getMovieRewordGem() const;
 
  private:
   friend class engine::Singleton<Common>;

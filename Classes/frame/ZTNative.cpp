@@ -1,10 +1,16 @@
 #include "frame/ZTNative.h"
 
+#include <cmath>
 #include <optional>
 
 #include "engine/core/HostBridge.h"
 #include "engine/core/Log.h"
+#include "engine/core/UserDefault.h"
+#include "frame/Bigint.h"
+#include "frame/Common.h"
 #include "frame/Settings.h"
+#include "frame/UserDefaultKeys.h"
+#include "shop/ztMovieRewordType.h"
 
 namespace hm = engine::host_methods;
 using engine::HostBridge;
@@ -64,6 +70,22 @@ bool ZTNative::isShowMovieReword() {
 
 void ZTNative::requestMovieReword(int type, double amount) {
   callHost(hm::kRequestMovieReword, {Value(type), Value(amount)});
+}
+
+void ZTNative::requestMovieReword(int type, int min, int max) {
+  double amount = Common::getInstance().rand(min, max);
+  if (type == ztMovieRewordTypeCoin) {
+    std::string baseText =
+        engine::UserDefault::getInstance().getStringForKey(UserDefaultKeys::kMovieRewordCoinBase);
+    amount *= Bigint(baseText).toDouble();
+    if (std::isfinite(amount)) amount = Bigint::fromDouble(amount).toDouble();
+  }
+  if (!std::isfinite(amount) || amount < 0) {
+    engine::logWarning("rewarded video: reward of type " + std::to_string(type) +
+                       " is not a usable amount; no video requested");
+    return;
+  }
+  requestMovieReword(type, amount);
 }
 
 float ZTNative::getDensity() {

@@ -28,6 +28,11 @@ class ZTNative {
   static bool isShowMovieReword();
   // Asks the host to show a video worth `amount` of reward `type`.
   static void requestMovieReword(int type, double amount);
+  // Draws the reward of a video and asks the host to show it: k from min to
+  // max; gold (type 1) pays k times the gold base "ZT_MOVIE_REWORD_COIN_BASE",
+  // made whole; any other type pays k. An amount that is not a finite number
+  // of at least 0 (a damaged base) asks for nothing, with one log line.
+  static void requestMovieReword(int type, int min, int max);
   static float getDensity();
   static void setLocalNotification(const std::string& text, int delaySeconds, int id);
   static void cancelLocalNotification(int id);

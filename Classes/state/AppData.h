@@ -18,9 +18,12 @@
 // - Missing content never fails: a "config" table without a row gives neutral
 //   settings, an empty stage list gives an attack that hits nothing, a level
 //   a table lacks gives an attack of 0. Each such case logs one line.
+// - Purchases and video rewards are credited here, on the main thread, as the
+//   host's callbacks arrive (see shop/HostCallbacks.h).
 // - Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,6 +121,24 @@ class AppData {
   // Crystals a reincarnation would pay now (not rounded).
   double getReincarnation(bool special) const;
 
+  // Shop and rewarded videos.
+  // Credits one completed purchase: the jewels of the first shop entry with
+  // that `shop_id`, one more in its "item_use_count", both files written. A
+  // number no product has (0 and negatives included) credits nothing and
+  // writes nothing.
+  void onPurchased(int productId);
+  // Credits a finished video: gold for ztMovieRewordTypeCoin, jewels for
+  // ztMovieRewordTypeGem, and writes the file. Another type, or an amount
+  // that is not a finite number of at least 0, credits nothing: false.
+  bool addMovieReword(int type, double amount);
+  // Start a video's cool-down now, or release it. Not written here: the
+  // credit that follows a start writes the file, so a credited reward is
+  // never on disk without its cool-down.
+  void setMovieRewordCoin();
+  void setMovieRewordGem();
+  void resetMovieRewordCoin();
+  void resetMovieRewordGem();
+
  private:
   friend class engine::Singleton<AppData>;
   AppData();
@@ -136,6 +157,7 @@ class AppData {
   void payKill(const engine::ValueMap& enemy, ZtAttackData& data);
   void battleStage(bool skill, ZtAttackData& data);
   void battleArena(bool skill, ZtAttackData& data);
+  void setMovieRewordTime(const char* key, int64_t unixTime);
 
   SaveFile file_;
   engine::ValueMap scratchEnemy_;
