@@ -5,6 +5,7 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Plist.h"
+#include "frame/SaveBatch.h"
 
 namespace {
 
@@ -14,12 +15,8 @@ std::string saveFolder() {
 
 // Moves a damaged save out of the way under a name no other file has.
 void keepAside(const std::string& path, const std::string& error) {
-  auto& files = engine::FileUtils::getInstance();
-  std::string base = path + ".damaged-" + std::to_string(engine::Clock::current().nowSeconds());
-  std::string target = base;
-  for (int n = 1; files.isFileExist(target); ++n)
-    target = base + "-" + std::to_string(n);
-  if (files.renameFile(path, target)) {
+  std::string target = moveAsideDamaged(path);
+  if (!target.empty()) {
     engine::logError("save " + path + " is damaged (" + error + "); kept as " + target +
                      " and rebuilt");
   } else {
@@ -30,6 +27,15 @@ void keepAside(const std::string& path, const std::string& error) {
 
 }  // namespace
 
+std::string moveAsideDamaged(const std::string& path) {
+  auto& files = engine::FileUtils::getInstance();
+  std::string base = path + ".damaged-" + std::to_string(engine::Clock::current().nowSeconds());
+  std::string target = base;
+  for (int n = 1; files.isFileExist(target); ++n)
+    target = base + "-" + std::to_string(n);
+  return files.renameFile(path, target) ? target : std::string();
+}
+
 void ensureSaveFolder() {
   auto& files = engine::FileUtils::getInstance();
   std::string folder = saveFolder();
@@ -38,13 +44,31 @@ void ensureSaveFolder() {
   }
 }
 
-SaveFile::SaveFile(std::string fileName) : path_(saveFolder() + "/" + std::move(fileName)) {}
+SaveFile::SaveFile(std::string fileName)
+    : fileName_(std::move(fileName)), path_(saveFolder() + "/" + fileName_) {}
 
 bool SaveFile::exists() const {
   return engine::FileUtils::getInstance().isFileExist(path_);
 }
 
+bool SaveFile::needsWrite() const {
+  return !lastWritten_ || root_ != *lastWritten_ || !exists();
+}
+
+bool SaveFile::writeText(const std::string& text) {
+  if (!engine::writeFileAtomically(SaveBatch::destinationFor(path_), text)) {
+    engine::logError("save " + path_ + " not written; kept in memory for the next write");
+    return false;
+  }
+  return true;
+}
+
 SaveFile::Loaded SaveFile::load() {
+  if (SaveBatch* batch = SaveBatch::current(); batch && batch->holds(*this)) {
+    engine::logWarning("save " + path_ +
+                       " loaded while a batch holds its change; the batch's document is kept");
+    return Loaded::Ok;
+  }
   engine::removeStaleTemporaries(path_);
   engine::ValueMapRead read = engine::FileUtils::getInstance().readValueMap(path_);
   root_.clear();
@@ -61,11 +85,12 @@ SaveFile::Loaded SaveFile::load() {
 }
 
 bool SaveFile::save() {
-  if (lastWritten_ && root_ == *lastWritten_ && exists()) return true;
-  if (!engine::writeFileAtomically(path_, engine::plist::serialize(root_))) {
-    engine::logError("save " + path_ + " not written; kept in memory for the next write");
-    return false;
+  if (SaveBatch* batch = SaveBatch::current()) {
+    batch->note(*this);
+    return true;
   }
+  if (!needsWrite()) return true;
+  if (!writeText(engine::plist::serialize(root_))) return false;
   lastWritten_ = root_;
   return true;
 }
@@ -76,8 +101,11 @@ bool SaveFile::replace(engine::ValueMap document) {
   std::string text = engine::plist::serialize(document);
   std::optional<engine::ValueMap> normalized = engine::plist::parse(text);
   root_ = normalized ? std::move(*normalized) : std::move(document);
-  if (!engine::writeFileAtomically(path_, text)) {
-    engine::logError("save " + path_ + " not written; kept in memory for the next write");
+  if (SaveBatch* batch = SaveBatch::current()) {
+    batch->note(*this);
+    return true;
+  }
+  if (!writeText(text)) {
     lastWritten_.reset();
     return false;
   }

@@ -23,6 +23,18 @@ std::atomic<AtomicWriteFault>& currentFault() {
   return fault;
 }
 
+// The simulated crash: operations still allowed (-1 = never crash) and
+// whether one has been refused.
+struct FileCrash {
+  std::atomic<int> allowed{-1};
+  std::atomic<bool> happened{false};
+};
+
+FileCrash& fileCrash() {
+  static FileCrash crash;
+  return crash;
+}
+
 const char* kTemporaryInfix = ".tmp.";
 
 void logFailure(std::string_view path, std::string_view what, int error) {
@@ -62,14 +74,16 @@ bool writeAll(int fd, std::string_view data) {
 
 // Makes the rename itself durable. Some file systems cannot sync a folder;
 // the file already holds the new data then, so this is only worth a log line.
-void syncFolder(const std::string& folder, std::string_view path) {
+bool syncFolderOf(const std::string& folder, std::string_view path) {
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     logFailure(path, "cannot open folder to sync it", errno);
-    return;
+    return false;
   }
-  if (::fsync(fd) != 0 && errno != EINVAL) logFailure(path, "folder sync", errno);
+  bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+  if (!synced) logFailure(path, "folder sync", errno);
   ::close(fd);
+  return synced;
 }
 
 // New files get the usual permissions for user data; a replaced file keeps
@@ -82,6 +96,37 @@ mode_t modeFor(const std::string& target) {
 
 }  // namespace
 
+bool syncFolder(std::string_view folder) {
+  if (folder.empty() || folder.find('\0') != std::string_view::npos) return false;
+  std::string path(folder);
+  return syncFolderOf(path, path);
+}
+
+void setFileCrashAfterForTesting(int operations) {
+  fileCrash().allowed = operations < 0 ? 0 : operations;
+  fileCrash().happened = false;
+  SingletonRegistry::registerReset([] { clearFileCrashForTesting(); });
+}
+
+void clearFileCrashForTesting() {
+  fileCrash().allowed = -1;
+  fileCrash().happened = false;
+}
+
+bool fileCrashHappenedForTesting() {
+  return fileCrash().happened;
+}
+
+bool mayMutateFiles() {
+  if (fileCrash().allowed != 0) return true;
+  fileCrash().happened = true;
+  return false;
+}
+
+void countFileMutation() {
+  if (fileCrash().allowed > 0) --fileCrash().allowed;
+}
+
 void setAtomicWriteFaultForTesting(AtomicWriteFault fault) {
   currentFault() = fault;
   // A test that forgets to clear its fault must not break the next test.
@@ -93,6 +138,10 @@ void setAtomicWriteFaultForTesting(AtomicWriteFault fault) {
 bool writeFileAtomically(std::string_view path, std::string_view data) {
   if (path.empty() || path.find('\0') != std::string_view::npos || path.back() == '/') {
     logFailure(path, "invalid path", 0);
+    return false;
+  }
+  if (!mayMutateFiles()) {
+    logFailure(path, "simulated crash", 0);
     return false;
   }
   std::string target(path);
@@ -122,7 +171,8 @@ bool writeFileAtomically(std::string_view path, std::string_view data) {
     return false;
   }
   if (::rename(temporary.c_str(), target.c_str()) != 0) return fail("rename", errno);
-  syncFolder(folderOf(target), path);
+  countFileMutation();
+  syncFolderOf(folderOf(target), path);
   return true;
 }
 
@@ -141,8 +191,10 @@ void removeStaleTemporaries(std::string_view path) {
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
     std::error_code typeError;
     if (!entry.is_regular_file(typeError)) continue;
+    if (!mayMutateFiles()) return;
     std::error_code removeError;
     if (fs::remove(entry.path(), removeError)) {
+      countFileMutation();
       logInfo("removed stale temporary file " + entry.path().string());
     }
   }

@@ -174,6 +174,7 @@ bool FileUtils::createDirectory(std::string_view path) const {
   if (path.empty() || path.find('\0') != std::string_view::npos) return false;
   fs::path dir{std::string(path)};
   std::error_code ec;
+  if (!mayMutateFiles()) return fs::is_directory(dir, ec);
   fs::create_directories(dir, ec);
   if (ec) logWarning("cannot create directory " + dir.string() + ": " + ec.message());
   std::error_code statError;
@@ -183,7 +184,15 @@ bool FileUtils::createDirectory(std::string_view path) const {
 bool FileUtils::removeFile(std::string_view path) const {
   if (path.empty() || path.find('\0') != std::string_view::npos) return false;
   std::string file(path);
-  if (::unlink(file.c_str()) == 0 || errno == ENOENT) return true;
+  if (!mayMutateFiles()) {
+    logWarning("cannot remove " + file + ": simulated crash");
+    return false;
+  }
+  if (::unlink(file.c_str()) == 0) {
+    countFileMutation();
+    return true;
+  }
+  if (errno == ENOENT) return true;
   logWarning("cannot remove " + file + ": " + std::strerror(errno));
   return false;
 }
@@ -194,7 +203,14 @@ bool FileUtils::renameFile(std::string_view from, std::string_view to) const {
   }
   std::string source(from);
   std::string target(to);
-  if (std::rename(source.c_str(), target.c_str()) == 0) return true;
+  if (!mayMutateFiles()) {
+    logWarning("cannot rename " + source + " to " + target + ": simulated crash");
+    return false;
+  }
+  if (std::rename(source.c_str(), target.c_str()) == 0) {
+    countFileMutation();
+    return true;
+  }
   logWarning("cannot rename " + source + " to " + target + ": " + std::strerror(errno));
   return false;
 }
