@@ -83,10 +83,10 @@ const EffectItemStore::LevelIndex* EffectItemStore::indexOf(const std::string& t
   const CsvTable& table = Csv::rows(tableName);
   if (table.empty()) return nullptr;
   LevelIndex& index = levelIndex_[tableName];
-  if (index.table != &table || index.size != table.size()) {
+  if (index.generation != Csv::generation()) {
     index = LevelIndex();
     index.table = &table;
-    index.size = table.size();
+    index.generation = Csv::generation();
     for (size_t i = 0; i < table.size(); ++i)
       index.firstRow.try_emplace(rowInt(&table[i], kLevel), i);
     index.maxLevel = rowInt(&table.back(), kLevel);

@@ -22,6 +22,7 @@
 // - Main thread only: the stores and their readers run on one thread.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -112,10 +113,12 @@ class EffectItemStore : public ListStore {
   void checkRosary(const engine::ValueMap& entry);
 
   // Row positions by level of one cached level table, so that the
-  // once-a-second evaluation finds a row without scanning the table.
+  // once-a-second evaluation finds a row without scanning the table. Valid
+  // only in the table cache's generation it was built in: a table read
+  // afresh may sit at the address of the one it replaced.
   struct LevelIndex {
     const CsvTable* table = nullptr;
-    size_t size = 0;
+    uint64_t generation = 0;
     std::unordered_map<int, size_t> firstRow;
     int maxLevel = 0;
   };

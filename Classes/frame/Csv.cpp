@@ -1,5 +1,6 @@
 #include "frame/Csv.h"
 
+#include <atomic>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -9,11 +10,19 @@
 
 namespace {
 
+// Counts cache lifetimes and forgets over the whole process. It is not part
+// of the cache, so a cache made anew after a reset cannot repeat a
+// generation an index was built in.
+std::atomic<uint64_t> lastGeneration{0};
+
 // The process-wide parse cache. A name is only entered once it has rows.
 struct CsvCache {
+  CsvCache() : generation(++lastGeneration) {}
+
   std::unordered_map<std::string, CsvTable> tables;
   // Names whose absence was already logged, so a hot path asking again stays quiet.
   std::unordered_set<std::string> reported;
+  uint64_t generation;
 };
 
 CsvCache& cache() {
@@ -121,6 +130,19 @@ CsvTable Csv::load(const std::string& name, const std::vector<std::string>& colu
 
 const CsvTable& Csv::rows(const std::string& name) {
   return loadCached(name, {});
+}
+
+void Csv::forgetAll() {
+  CsvCache& current = cache();
+  current.tables.clear();
+  // A table missing before may have arrived with the new content; if it is
+  // still missing, that is worth one line again.
+  current.reported.clear();
+  current.generation = ++lastGeneration;
+}
+
+uint64_t Csv::generation() {
+  return cache().generation;
 }
 
 const std::string& Csv::cell(const CsvRow& row, std::string_view key) {
