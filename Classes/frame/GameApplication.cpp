@@ -1,0 +1,202 @@
+#include "frame/GameApplication.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/anim/ResourceManager.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/UserDefault.h"
+#include "engine/core/Value.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Transition.h"
+#include "frame/Common.h"
+#include "frame/Csv.h"
+#include "frame/SearchPaths.h"
+#include "frame/Sound.h"
+#include "frame/UserDefaultKeys.h"
+#include "frame/ZTNative.h"
+#include "roster/QuestData.h"
+#include "shop/HostCallbacks.h"
+
+namespace {
+
+constexpr const char* kNotificationTable = "local_notification";
+constexpr int kStaminaNotificationId = 1;
+constexpr int kDailyNotificationIds[] = {2, 3};
+constexpr int kEffectBufferSize = 1024;
+constexpr int kGlobalMenuAtLaunch = 2;
+constexpr double kFrameInterval = 1.0 / 60.0;
+constexpr double kSceneTransitionSeconds = 0.5;
+
+// The first scene: the splash picture and the closing message of loading,
+// while the start-up step runs on its first frame.
+class StartUpScene : public engine::Scene {
+ public:
+  explicit StartUpScene(GameApplication::NextSceneFactory next) : next_(std::move(next)) {
+    const engine::Size size = engine::Director::getInstance().getVisibleSize();
+    auto splash = engine::Sprite::create("splash.png");
+    splash->setPosition(size.width / 2, size.height / 2);
+    addChild(std::move(splash));
+    auto message = engine::Label::createWithTTF("Now Loding ... ", "LOGOG_UG.TTF", 9,
+                                                engine::Size(), engine::TextHAlignment::Center);
+    message->enableOutline(engine::Color4B{60, 27, 2, 255}, 1);
+    message->setPosition(size.width / 2, 48);
+    addChild(std::move(message));
+  }
+
+  void onEnter() override {
+    engine::Scene::onEnter();
+    if (started_) return;
+    scheduleOnce([this](double) { startUp(); }, 0, "start_up");
+  }
+
+ private:
+  void startUp() {
+    started_ = true;
+    StartUpResult result = StartUp::run(false, this);
+    std::unique_ptr<engine::Scene> scene = next_ ? next_(result) : nullptr;
+    if (!scene) return;
+    auto& director = engine::Director::getInstance();
+    if (result.next == StartUpNextScene::Main) {
+      director.replaceScene(
+          engine::ProgressInOutTransition::create(kSceneTransitionSeconds, std::move(scene)));
+    } else {
+      director.replaceScene(
+          engine::CrossFadeTransition::create(kSceneTransitionSeconds, std::move(scene)));
+    }
+  }
+
+  GameApplication::NextSceneFactory next_;
+  bool started_ = false;
+};
+
+// A table cell read as a whole integer; none for anything else.
+std::optional<int64_t> cellInteger(const CsvRow& row, std::string_view key) {
+  const std::string& text = Csv::cell(row, key);
+  int64_t value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// Asks the host for a notice, unless the delay is not one it can take.
+void notify(const CsvRow& row, int64_t delaySeconds, int id) {
+  if (delaySeconds < 0 || delaySeconds > INT_MAX) {
+    engine::logWarning("notification " + std::to_string(id) + ": delay out of range, not set");
+    return;
+  }
+  ZTNative::setLocalNotification(Csv::cell(row, "text"), static_cast<int>(delaySeconds), id);
+}
+
+void dispatch(const char* event, double amount) {
+  engine::Value payload(amount);
+  engine::EventDispatcher::getInstance().dispatchCustomEvent(event, &payload);
+}
+
+}  // namespace
+
+GameApplication& GameApplication::getInstance() {
+  return engine::Singleton<GameApplication>::instance();
+}
+
+bool GameApplication::applicationDidFinishLaunching() {
+  background_ = false;
+  ZTNative::setMovieReword();
+  engine::anim::ResourceManager::getInstance().createEffectBuffer(kEffectBufferSize);
+  auto& defaults = engine::UserDefault::getInstance();
+  defaults.setIntegerForKey(UserDefaultKeys::kSelectGlobalMenu, kGlobalMenuAtLaunch);
+  defaults.flush();
+  // The drawing surface is the backend's (the launcher opens the window, or
+  // runs headless), and a desktop has no screen-off timer to hold back.
+  configureScreen();
+  configureSearchPaths();
+  installHostCallbacks();
+  auto first = std::make_unique<StartUpScene>(nextScene_);
+  ZTNative::cancelLocalNotification(kStaminaNotificationId);
+  for (int id : kDailyNotificationIds)
+    ZTNative::cancelLocalNotification(id);
+  engine::Director::getInstance().runWithScene(std::move(first));
+  return true;
+}
+
+void GameApplication::configureScreen() {
+  // The director fixes the rest of the screen: the 320 × 568 design area
+  // fitted show-all, content scale 2.0, and no statistics overlay.
+  engine::Director::getInstance().setAnimationInterval(kFrameInterval);
+}
+
+void GameApplication::applicationDidEnterBackground() {
+  background_ = true;
+  engine::Director::getInstance().pause();
+  Sound::pause();
+  double runs = engine::UserDefault::getInstance().getDoubleForKey(UserDefaultKeys::kRunningCount);
+  if (runs > 0) {
+    setDailyNotification();
+    setStaminaNotification();
+  }
+  engine::EventDispatcher::getInstance().dispatchCustomEvent(kEventStopDropItem);
+}
+
+void GameApplication::applicationWillEnterForeground() {
+  // The video's own screen returns here when it closes; until then the game
+  // stays exactly as it went to the background.
+  if (ZTNative::isShowMovieReword()) return;
+  int lastTick =
+      engine::UserDefault::getInstance().getIntegerForKey(UserDefaultKeys::kQuestLastUpdateTime);
+  if (lastTick != 0 && background_) creditTimeAway();
+  background_ = false;
+  engine::Director::getInstance().resume();
+  Sound::resume();
+}
+
+void GameApplication::creditTimeAway() {
+  // A clock set back while away is no time away.
+  double away = static_cast<double>(std::max<int64_t>(0, Common::getInstance().getQuestDiffTime()));
+  double reward = QuestData::getInstance().backgroundQuestReword(away);
+  if (reward > 0) dispatch(kEventBackgroundQuestReword, reward);
+  if (Common::getInstance().isShowAndUpdateLoginPresent())
+    dispatch(kEventBackgroundLoginBonus, reward);
+  dispatch(kEventStartDropItem, away);
+}
+
+void GameApplication::setDailyNotification() {
+  for (const CsvRow& row : Csv::rows(kNotificationTable)) {
+    std::optional<int64_t> id = cellInteger(row, "id");
+    if (!id || (*id != kDailyNotificationIds[0] && *id != kDailyNotificationIds[1])) continue;
+    std::optional<int64_t> delay = cellInteger(row, "time");
+    if (!delay) {
+      engine::logWarning("notification " + std::to_string(*id) + ": unreadable time, not set");
+      continue;
+    }
+    notify(row, *delay, static_cast<int>(*id));
+  }
+}
+
+void GameApplication::setStaminaNotification() {
+  const int64_t stamina = Common::getInstance().getStamina();
+  const int64_t next =
+      engine::UserDefault::getInstance().getIntegerForKey(UserDefaultKeys::kStaminaNextUpdate);
+  const int64_t full = stamina >= Common::kMaxStamina ? next
+                                                      : next + (Common::kMaxStamina - stamina) *
+                                                                   Common::kStaminaRecoverySeconds;
+  const int64_t now = engine::Clock::current().nowSeconds();
+  for (const CsvRow& row : Csv::rows(kNotificationTable)) {
+    if (cellInteger(row, "id") != kStaminaNotificationId) continue;
+    std::optional<int64_t> extra = cellInteger(row, "time");
+    if (!extra) {
+      engine::logWarning("notification 1: unreadable time, not set");
+      continue;
+    }
+    const int64_t due = *extra + full;
+    if (now < due) notify(row, due - now, kStaminaNotificationId);
+  }
+}

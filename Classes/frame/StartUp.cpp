@@ -1,0 +1,145 @@
+#include "frame/StartUp.h"
+
+#include <cmath>
+
+#include "arena/ArenaData.h"
+#include "effects/EffectData.h"
+#include "effects/GachaData.h"
+#include "effects/ItemData.h"
+#include "effects/MagicData.h"
+#include "effects/MonsterData.h"
+#include "effects/OtherEffectData.h"
+#include "effects/PartyData.h"
+#include "engine/core/Log.h"
+#include "engine/core/UserDefault.h"
+#include "engine/scene/Node.h"
+#include "frame/Common.h"
+#include "frame/Csv.h"
+#include "frame/SaveBatch.h"
+#include "frame/SaveFile.h"
+#include "frame/Sound.h"
+#include "frame/SoundFade.h"
+#include "frame/UserDefaultKeys.h"
+#include "missions/MissionData.h"
+#include "mixing/MixItemData.h"
+#include "roster/CharaData.h"
+#include "roster/QuestData.h"
+#include "shop/ShopData.h"
+#include "state/AppData.h"
+#include "state/AppDataKeys.h"
+#include "tutorial/TutorialData.h"
+
+namespace {
+
+// The entry of a list store in the start-up table.
+template <typename Store>
+StartUpStore listStore(const char* name) {
+  return {name, [] { Store::getInstance().initialize(); }, [] { Store::getInstance().update(); },
+          [] { return Store::getInstance().entryCount(); },
+          [] { return Store::getInstance().savePath(); }};
+}
+
+StartUpStore appDataStore() {
+  return {"AppData", [] { AppData::getInstance().initialize(); },
+          [] { AppData::getInstance().update(); },
+          // One flat document: its keys are its entries.
+          [] { return AppData::getInstance().getUserData().size(); },
+          [] { return SaveFile(AppDataKeys::kFileName).path(); }};
+}
+
+StartUpStore arenaStore() {
+  StartUpStore store = listStore<ArenaData>("ArenaData");
+  // A start always begins the arena from round 0; later rounds come from play.
+  store.initialize = [] { ArenaData::getInstance().initialize(0); };
+  return store;
+}
+
+StartUpStore mixItemStore() {
+  return {"MixItemData", [] { MixItemData::getInstance().initialize(); },
+          [] { MixItemData::getInstance().update(); },
+          [] {
+            MixItemData& mix = MixItemData::getInstance();
+            return mix.getMixItemList(ztMixItemTypeItem).size() +
+                   mix.getMixItemList(ztMixItemTypeMaterial).size();
+          },
+          [] { return MixItemData::getInstance().savePath(); }};
+}
+
+// "ZT_RUNNING_COUNT" as a count: a value no start could have written (negative,
+// not finite) counts as no completed start.
+double completedRuns() {
+  double runs = engine::UserDefault::getInstance().getDoubleForKey(UserDefaultKeys::kRunningCount);
+  if (std::isfinite(runs) && runs >= 0) return runs;
+  engine::logWarning("start-up: unreadable run count, starting as a first run");
+  return 0;
+}
+
+void startMusic() {
+  Sound::preLoad(AppData::getInstance().getBgmList());
+  Sound::stopBgm();
+  Sound::play(ZT_SOUND_BGM_TOP);
+}
+
+void runStores(StartUp::Step step, const StartUp::Observer& observer) {
+  for (const StartUpStore& store : startUpStores()) {
+    if (observer) observer(store.name, step);
+    if (step == StartUp::Step::Initialize) {
+      store.initialize();
+    } else {
+      store.update();
+    }
+  }
+}
+
+}  // namespace
+
+const std::vector<StartUpStore>& startUpStores() {
+  static const std::vector<StartUpStore> stores = {
+      appDataStore(),
+      listStore<QuestData>("QuestData"),
+      listStore<CharaData>("CharaData"),
+      listStore<ItemData>("ItemData"),
+      listStore<MagicData>("MagicData"),
+      listStore<ShopData>("ShopData"),
+      listStore<MonsterData>("MonsterData"),
+      listStore<TutorialData>("TutorialData"),
+      arenaStore(),
+      listStore<MissionData>("MissionData"),
+      listStore<PartyData>("PartyData"),
+      listStore<GachaData>("GachaData"),
+      mixItemStore(),
+  };
+  return stores;
+}
+
+StartUpResult StartUp::run(bool contentUpdated, engine::Node* fadeCarrier,
+                           const Observer& observer) {
+  SaveBatch::recoverInterrupted();
+  // Tables read before the update (the loading scene's, a store's) must not
+  // outlive the files they came from.
+  if (contentUpdated) Csv::forgetAll();
+  startMusic();
+
+  StartUpResult result;
+  result.previousRuns = completedRuns();
+  result.firstRun = result.previousRuns == 0;
+  result.next = result.firstRun ? StartUpNextScene::Opening : StartUpNextScene::Main;
+
+  runStores(Step::Initialize, observer);
+  if (contentUpdated && !result.firstRun) runStores(Step::Update, observer);
+  OtherEffectData::getInstance().initialize();
+  EffectData::getInstance().update(0.0f);
+
+  std::unique_ptr<engine::Action> fade = SoundFade::create(kMusicFadeSeconds, 0.0, false);
+  if (fadeCarrier) {
+    fadeCarrier->runAction(std::move(fade));
+  } else {
+    result.musicFade = std::move(fade);
+  }
+
+  if (result.firstRun) Common::getInstance().initStamina();
+  auto& defaults = engine::UserDefault::getInstance();
+  defaults.setDoubleForKey(UserDefaultKeys::kRunningCount, result.previousRuns + 1);
+  defaults.flush();
+  return result;
+}

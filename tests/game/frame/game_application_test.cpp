@@ -1,0 +1,248 @@
+#include "frame/GameApplication.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/anim/ResourceManager.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/SilentAudio.h"
+#include "engine/core/FileUtils.h"
+#include "engine/core/UserDefault.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/MainLoop.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "frame/Common.h"
+#include "frame/Settings.h"
+#include "frame/Sound.h"
+#include "frame/UserDefaultKeys.h"
+#include "frame/ZTNative.h"
+#include "game/roster/RosterFixture.h"
+#include "host/DesktopHost.h"
+#include "roster/QuestData.h"
+#include "roster/ZtUseAutoType.h"
+
+namespace {
+
+// What one event carried each time it was sent: the double, or none.
+using Heard = std::vector<std::optional<double>>;
+
+}  // namespace
+
+class GameApplicationTest : public RosterTest {
+ protected:
+  void SetUp() override {
+    RosterTest::SetUp();
+    writeTable("local_notification", "id,text,time",
+               {"1,満タン,30", "2,毎日その一,3600", "3,毎日その二,7200", "4,ほか,10", "x,壊れ,5"});
+    writeContent("sounds/bgm_top.mp3", "music");
+    Settings::getInstance().setForTesting("movie_reward_key", engine::Value("test-key"));
+    DesktopHost::install();
+    for (const char* event :
+         {GameApplication::kEventBackgroundQuestReword, GameApplication::kEventBackgroundLoginBonus,
+          GameApplication::kEventStartDropItem, GameApplication::kEventStopDropItem}) {
+      Heard* heard = &heard_[event];
+      engine::EventDispatcher::getInstance().addCustomEventListener(
+          event, [heard](const engine::Value* payload) {
+            heard->push_back(payload ? std::optional<double>(payload->asDouble()) : std::nullopt);
+          });
+    }
+  }
+
+  static GameApplication& app() { return GameApplication::getInstance(); }
+  static engine::UserDefault& defaults() { return engine::UserDefault::getInstance(); }
+  static const std::map<int, LocalNotification>& notifications() {
+    return DesktopHost::getInstance().notifications();
+  }
+  const Heard& heard(const char* event) { return heard_[event]; }
+  void heardReset() {
+    for (auto& [name, payloads] : heard_)
+      payloads.clear();
+  }
+  size_t eventsHeard() const {
+    size_t count = 0;
+    for (const auto& [name, payloads] : heard_)
+      count += payloads.size();
+    return count;
+  }
+
+  // A business in 24-hour operation: 7 gold per run of 30 s.
+  void runOneBusinessAllDay() {
+    writeTable("quest_master", "quest_id,quest_name,autoquest_currency_id1,autoquest_currency_id3",
+               {"1,畑,1000,50"});
+    writeTable("quest/quest_1", "quest_lv,get_currency_id1,quest_second,currency_id1",
+               {"1,7,30,500"});
+    QuestData::getInstance().initialize();
+    QuestData::getInstance().leveUp("1");
+    QuestData::getInstance().setAutoQuest("1", ZtUseAutoTypeCoin);
+  }
+
+  void setStamina(int value, int64_t nextUpdate) {
+    defaults().setIntegerForKey(UserDefaultKeys::kStaminaValue, value);
+    defaults().setIntegerForKey(UserDefaultKeys::kStaminaNextUpdate, static_cast<int>(nextUpdate));
+  }
+
+ private:
+  std::map<std::string, Heard> heard_;
+};
+
+TEST_F(GameApplicationTest, LaunchPreparesTheGameAndStartsUpOnTheFirstFrame) {
+  ZTNative::setLocalNotification("old", 60, 1);
+  ZTNative::setLocalNotification("old", 60, 3);
+  ZTNative::setLocalNotification("other", 60, 7);
+  engine::anim::ResourceManager::getInstance().createEffectBuffer(1);
+  engine::FileUtils::getInstance().setSearchPaths({});
+  std::vector<bool> firstRuns;
+  app().setNextSceneFactory([&firstRuns](const StartUpResult& result) {
+    firstRuns.push_back(result.firstRun);
+    return engine::Scene::create();
+  });
+
+  EXPECT_TRUE(app().applicationDidFinishLaunching());
+
+  EXPECT_FALSE(app().isInBackground());
+  EXPECT_TRUE(DesktopHost::getInstance().isMovieRewordRegistered());
+  EXPECT_EQ(engine::anim::ResourceManager::getInstance().effectBufferSize(), 1024);
+  EXPECT_EQ(defaults().getIntegerForKey(UserDefaultKeys::kSelectGlobalMenu), 2);
+  EXPECT_EQ(engine::FileUtils::getInstance().getSearchPaths().front(),
+            writable() + "assets/sounds/");
+  EXPECT_EQ(notifications().size(), 1u) << "only ids 1, 2 and 3 are the game's to cancel";
+  EXPECT_EQ(notifications().count(7), 1u);
+  engine::Scene* first = engine::Director::getInstance().getRunningScene();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(firstRuns.empty()) << "the start-up waits for the first frame";
+
+  engine::MainLoop::getInstance().step(1.0 / 60);
+  EXPECT_EQ(firstRuns, std::vector<bool>{true});
+  EXPECT_EQ(defaults().getDoubleForKey(UserDefaultKeys::kRunningCount), 1.0);
+  for (int frame = 0; frame < 60; ++frame)
+    engine::MainLoop::getInstance().step(1.0 / 60);
+  EXPECT_EQ(firstRuns.size(), 1u) << "the start-up runs once";
+  EXPECT_NE(engine::Director::getInstance().getRunningScene(), first);
+  EXPECT_FALSE(engine::Director::getInstance().isInTransition());
+
+  // The host's answers reach the game: a finished video pays its jewels.
+  ZTNative::requestMovieReword(0, 40);
+  for (int frame = 0; frame < 240; ++frame) {
+    clock().advance(1.0 / 60);
+    engine::MainLoop::getInstance().step(1.0 / 60);
+  }
+  EXPECT_EQ(gem(), "40");
+}
+
+TEST_F(GameApplicationTest, BackgroundStopsTheGameAndNotifiesOnlyAfterTheFirstStart) {
+  Sound::play(ZT_SOUND_BGM_TOP);
+  setStamina(1, clock().nowSeconds() + 100);
+
+  app().applicationDidEnterBackground();
+  EXPECT_TRUE(app().isInBackground());
+  EXPECT_FALSE(engine::MainLoop::getInstance().isAnimating());
+  EXPECT_FALSE(engine::AudioEngine::current().isBackgroundMusicPlaying());
+  EXPECT_EQ(heard(GameApplication::kEventStopDropItem), Heard{std::nullopt});
+  EXPECT_TRUE(notifications().empty()) << "no completed start yet";
+
+  defaults().setDoubleForKey(UserDefaultKeys::kRunningCount, 1);
+  app().applicationDidEnterBackground();
+  const int64_t now = clock().nowSeconds();
+  ASSERT_EQ(notifications().size(), 3u);
+  EXPECT_EQ(notifications().at(2).text, "毎日その一");
+  EXPECT_EQ(notifications().at(2).dueTime, now + 3600);
+  EXPECT_EQ(notifications().at(3).dueTime, now + 7200);
+  EXPECT_EQ(notifications().at(1).dueTime, now + 100 + 1200 + 30);
+  EXPECT_EQ(notifications().count(4), 0u);
+}
+
+TEST_F(GameApplicationTest, StaminaNoticeFallsDueWhenTheStaminaIsFull) {
+  const int64_t now = clock().nowSeconds();
+  struct Case {
+    int stamina;
+    int64_t nextUpdate;
+    std::optional<int64_t> due;  // none: nothing is scheduled
+  };
+  const Case cases[] = {
+      {1, now + 100, now + 100 + 1200 + 30},
+      {0, now + 600, now + 600 + 1800 + 30},
+      {3, 0, std::nullopt},  // full already: the notice would lie in the past
+      {3, now + 5, now + 5 + 30},
+      {2, now - 2000, std::nullopt},  // came due long ago
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stamina " << c.stamina << ", next " << c.nextUpdate - now);
+    ZTNative::cancelLocalNotification(1);
+    setStamina(c.stamina, c.nextUpdate);
+    app().setStaminaNotification();
+    if (c.due) {
+      ASSERT_EQ(notifications().count(1), 1u);
+      EXPECT_EQ(notifications().at(1).dueTime, *c.due);
+      EXPECT_EQ(notifications().at(1).text, "満タン");
+    } else {
+      EXPECT_EQ(notifications().count(1), 0u);
+    }
+  }
+}
+
+TEST_F(GameApplicationTest, ForegroundCreditsTheTimeAwayByEvents) {
+  runOneBusinessAllDay();
+  struct Case {
+    const char* name;
+    bool withBusiness;
+    std::optional<int64_t> lastTickAgo;  // none: no business tick recorded yet
+    bool background;
+    Heard reward, login, drops;
+  };
+  const Case cases[] = {
+      {"100 s away, 3 runs", true, 100, true, {21.0}, {21.0}, {100.0}},
+      // The login present was granted by the first case: same day, none now.
+      {"no run completed", true, 20, true, {}, {}, {20.0}},
+      {"no business in 24-hour operation", false, 100, true, {}, {}, {100.0}},
+      {"no business tick yet", true, std::nullopt, true, {}, {}, {}},
+      {"never went away", true, 100, false, {}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    heardReset();
+    if (!c.withBusiness) QuestData::getInstance().reInitialize();
+    const int lastTick =
+        c.lastTickAgo ? static_cast<int>(clock().nowSeconds() - *c.lastTickAgo) : 0;
+    defaults().setIntegerForKey(UserDefaultKeys::kQuestLastUpdateTime, lastTick);
+    if (c.background) app().applicationDidEnterBackground();
+
+    app().applicationWillEnterForeground();
+    EXPECT_EQ(heard(GameApplication::kEventBackgroundQuestReword), c.reward);
+    EXPECT_EQ(heard(GameApplication::kEventBackgroundLoginBonus), c.login);
+    EXPECT_EQ(heard(GameApplication::kEventStartDropItem), c.drops);
+    EXPECT_FALSE(app().isInBackground());
+    EXPECT_TRUE(engine::MainLoop::getInstance().isAnimating());
+  }
+}
+
+TEST_F(GameApplicationTest, ForegroundWhileAVideoShowsLeavesEverythingStopped) {
+  runOneBusinessAllDay();
+  defaults().setIntegerForKey(UserDefaultKeys::kQuestLastUpdateTime,
+                              static_cast<int>(clock().nowSeconds() - 100));
+  Sound::play(ZT_SOUND_BGM_TOP);
+  ZTNative::setMovieReword();
+  ZTNative::requestMovieReword(1, 100);
+  ASSERT_TRUE(ZTNative::isShowMovieReword());
+  app().applicationDidEnterBackground();
+  heardReset();
+
+  app().applicationWillEnterForeground();
+  EXPECT_TRUE(app().isInBackground());
+  EXPECT_FALSE(engine::MainLoop::getInstance().isAnimating());
+  EXPECT_FALSE(engine::AudioEngine::current().isBackgroundMusicPlaying());
+  EXPECT_EQ(eventsHeard(), 0u);
+
+  // Once the video has closed, the next return comes back in full.
+  clock().advance(10);
+  DesktopHost::getInstance().tick();
+  ASSERT_FALSE(ZTNative::isShowMovieReword());
+  app().applicationWillEnterForeground();
+  EXPECT_FALSE(app().isInBackground());
+  EXPECT_TRUE(engine::MainLoop::getInstance().isAnimating());
+  EXPECT_TRUE(engine::AudioEngine::current().isBackgroundMusicPlaying());
+  EXPECT_EQ(heard(GameApplication::kEventBackgroundQuestReword), Heard{21.0});
+  EXPECT_EQ(heard(GameApplication::kEventStartDropItem), Heard{110.0});
+}
