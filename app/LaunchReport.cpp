@@ -2,49 +2,36 @@
 
 #include <string>
 
-#include "engine/core/FileUtils.h"
+#include "engine/core/UserDefault.h"
 #include "frame/Common.h"
-#include "frame/Csv.h"
-#include "frame/ListStore.h"
+#include "frame/StartUp.h"
+#include "frame/UserDefaultKeys.h"
 #include "frame/ZTNative.h"
-#include "tutorial/TutorialData.h"
+#include "state/AppData.h"
 
-namespace {
-
-// Tables the game reads outside its stores.
-constexpr const char* kTables[] = {"unit", "loginbonus", "local_notification", "tutorial"};
-
-// Initializes a store and says whether its save was loaded or created.
-void startStore(std::FILE* out, const char* name, ListStore& store) {
-  auto& files = engine::FileUtils::getInstance();
-  bool existed = files.isFileExist(store.savePath());
-  store.initialize();
-  const char* state = existed                               ? "loaded"
-                      : files.isFileExist(store.savePath()) ? "created"
-                                                            : "empty";
-  std::fprintf(out, "store %-14s %4zu entries  %s (%s)\n", name, store.entryCount(),
-               store.savePath().c_str(), state);
-}
-
-}  // namespace
-
-void printLaunchReport(std::FILE* out) {
+void printHostReport(std::FILE* out) {
   std::fprintf(out, "host: version %s, density %.1f, user id %s\n",
                ZTNative::getVersionString().c_str(), ZTNative::getDensity(),
                ZTNative::getUserId().c_str());
-  TutorialData& tutorial = TutorialData::getInstance();
-  startStore(out, "TutorialData", tutorial);
-  std::fprintf(out, "  next tutorial page: %d\n", tutorial.getNextTutorial());
+}
 
-  for (const char* table : kTables) {
-    const CsvTable& rows = Csv::rows(table);
-    std::string path =
-        engine::FileUtils::getInstance().fullPathForFilename(std::string("csv/") + table + ".csv");
-    std::fprintf(out, "table %-20s %4zu rows  %s\n", table, rows.size(),
-                 path.empty() ? "(missing)" : path.c_str());
+void printLoadedState(std::FILE* out, const StartUpResult& result) {
+  const double runs =
+      engine::UserDefault::getInstance().getDoubleForKey(UserDefaultKeys::kRunningCount);
+  std::fprintf(out, "start-up: %s, run count %.0f, next scene: %s\n",
+               result.firstRun ? "first run" : "later run", runs,
+               result.next == StartUpNextScene::Opening ? "opening" : "main");
+  AppData& app = AppData::getInstance();
+  std::fprintf(out, "stage %d (highest %d), reincarnation cycle %d\n", app.getNowStageMain(),
+               app.getMaxStageMain(), app.getReincarnationCount());
+  std::fprintf(out, "gold %s, crystals %s, jewels %s\n", app.getCoin().toString().c_str(),
+               app.getCrystal().toString().c_str(), app.getGem().toString().c_str());
+  for (const StartUpStore& store : startUpStores()) {
+    std::fprintf(out, "store %-12s %4zu entries  %s\n", store.name, store.entryCount(),
+                 store.savePath().c_str());
   }
   Common& common = Common::getInstance();
-  std::string nextRecovery = common.getUpdateStaminaTime();
+  const std::string nextRecovery = common.getUpdateStaminaTime();
   std::fprintf(out, "arena stamina %d/%d, next recovery %s\n", common.getStamina(),
                Common::kMaxStamina, nextRecovery.empty() ? "none pending" : nextRecovery.c_str());
 }

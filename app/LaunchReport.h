@@ -1,7 +1,13 @@
-// Starts the stores that exist and prints one line per store and master table,
-// so that a newcomer sees what the game loaded and from where.
+// What the launcher prints: the host it talks to, and the state the start-up
+// step loaded, so that a newcomer sees what the game has and where it lives.
 #pragma once
 
 #include <cstdio>
 
-void printLaunchReport(std::FILE* out);
+struct StartUpResult;
+
+// The host's version, density and user id.
+void printHostReport(std::FILE* out);
+// The run, the stage, the currencies, every store with its entry count and
+// save file, and the arena stamina, after the start-up step.
+void printLoadedState(std::FILE* out, const StartUpResult& result);

@@ -1,16 +1,20 @@
-// The launcher: prepares the files, the host and the stores, reports what it
-// loaded, then runs the engine showcase in a window or headless.
+// The launcher: prepares the files and the host, launches the game, which
+// starts every store on its first frame, reports what it loaded, then goes on
+// to the engine showcase in a window or headless (the showcase stands in for
+// the game's scenes).
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <optional>
 #include <string>
 
+#include "GameRun.h"
 #include "LaunchReport.h"
-#include "ShowcaseRun.h"
+#include "Showcase.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Random.h"
-#include "frame/SearchPaths.h"
+#include "engine/scene/Scene.h"
+#include "frame/GameApplication.h"
 #include "host/DesktopHost.h"
 
 namespace {
@@ -19,14 +23,21 @@ struct Options {
   std::string dataDir;
   std::string contentDir;
   std::optional<uint64_t> seed;
-  ShowcaseRunOptions run;
+  GameRunOptions run;
 };
 
 void prepareFiles(const Options& options) {
   auto& files = engine::FileUtils::getInstance();
   if (!options.dataDir.empty()) files.setWritablePath(options.dataDir);
+  // The search paths follow from the writable directory; the launch sets them.
   if (!options.contentDir.empty()) files.setContentRoots({options.contentDir});
-  configureSearchPaths();
+}
+
+// After the start-up step: what it loaded, then the showcase.
+std::unique_ptr<engine::Scene> afterStartUp(const StartUpResult& result) {
+  printLoadedState(stdout, result);
+  std::fflush(stdout);
+  return showcase::createOpening();
 }
 
 }  // namespace
@@ -57,7 +68,8 @@ int main(int argc, char** argv) {
   std::printf("zentrel %s\n", ZENTREL_VERSION);
   std::printf("writable directory: %s\n",
               engine::FileUtils::getInstance().getWritablePath().c_str());
-  printLaunchReport(stdout);
+  printHostReport(stdout);
   std::fflush(stdout);
-  return runShowcase(options.run);
+  GameApplication::getInstance().setNextSceneFactory(afterStartUp);
+  return runGame(options.run);
 }

@@ -6,10 +6,21 @@
 // window's render target, and presenting it; then it waits for the next
 // frame at the Director's animation interval. While it lives the window's
 // renderer is the Director's render context. The window must outlive it.
+//
+// Minimising the window and showing it again are the desktop's going to the
+// background and coming back: the loop calls the minimised handler once when
+// the window is minimised and the restored handler once when it is shown
+// again (restored or maximised), on the main thread, after the events of that
+// frame and before its step. The loop keeps stepping meanwhile, so work posted
+// to the main thread still runs; pausing the game is the handlers' business.
 // Main thread only.
 #pragma once
 
+#include <SDL.h>
+
+#include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "engine/backend/sdl/SdlWindow.h"
 
@@ -29,9 +40,23 @@ class SdlWindowLoop {
   int64_t run(double seconds);
   void stop() { stopRequested_ = true; }
 
+  // Either may be empty.
+  void setLifecycleHandlers(std::function<void()> onMinimized, std::function<void()> onRestored);
+  // As last reported to the handlers.
+  bool isMinimized() const { return reportedMinimized_; }
+
  private:
+  // Sees every event as it is queued (possibly on another thread) and notes
+  // the window's latest minimised state for the loop.
+  static int watchEvents(void* self, SDL_Event* event);
+  void reportLifecycle();
+
   SdlWindow& window_;
   bool stopRequested_ = false;
+  std::function<void()> onMinimized_;
+  std::function<void()> onRestored_;
+  std::atomic<bool> minimized_{false};
+  bool reportedMinimized_ = false;
 };
 
 }  // namespace engine

@@ -1,10 +1,9 @@
-#include "ShowcaseRun.h"
+#include "GameRun.h"
 
 #include <chrono>
 #include <cstdio>
 #include <memory>
 
-#include "Showcase.h"
 #include "engine/backend/headless/HeadlessLoop.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/backend/sdl/SdlWindow.h"
@@ -12,7 +11,9 @@
 #include "engine/backend/sdl/TtfTextRenderer.h"
 #include "engine/core/Clock.h"
 #include "engine/event/MainLoop.h"
+#include "engine/event/MainThreadQueue.h"
 #include "engine/scene/Director.h"
+#include "frame/GameApplication.h"
 
 namespace {
 
@@ -26,18 +27,52 @@ bool saveScreenshot(engine::SdlRenderer& renderer, const std::string& path) {
   return true;
 }
 
-int runWindow(engine::SdlWindow& window, const ShowcaseRunOptions& options) {
+// The window's state as the lifecycle retry sees it; shared so that a retry
+// still queued when the window loop ends finds it inactive.
+struct WindowState {
+  bool active = true;
+  bool minimized = false;
+};
+
+// On the desktop a rewarded video plays over the game rather than in a screen
+// of its own, so nothing calls the foreground entry again when it ends, and
+// a window shown again during a video would leave the game stopped for good.
+// Ask again at every frame until the game has come back, unless the window
+// was minimised again meanwhile.
+void returnToForeground(std::shared_ptr<WindowState> state) {
+  auto& game = GameApplication::getInstance();
+  if (!state->active || state->minimized || !game.isInBackground()) return;
+  game.applicationWillEnterForeground();
+  if (game.isInBackground())
+    engine::MainThreadQueue::getInstance().performFunctionInMainThread(
+        [state] { returnToForeground(state); });
+}
+
+int runWindow(engine::SdlWindow& window, const GameRunOptions& options) {
   engine::SdlWindowLoop loop(window);
+  auto state = std::make_shared<WindowState>();
+  loop.setLifecycleHandlers(
+      [state] {
+        state->minimized = true;
+        GameApplication::getInstance().applicationDidEnterBackground();
+      },
+      [state] {
+        state->minimized = false;
+        returnToForeground(state);
+      });
+  GameApplication::getInstance().applicationDidFinishLaunching();
   const int64_t frames = loop.run(options.seconds.value_or(0.0));
+  state->active = false;
   std::printf("window: %lld frames\n", static_cast<long long>(frames));
   if (!options.screenshot.empty() && !saveScreenshot(window.renderer(), options.screenshot))
     return 1;
   return 0;
 }
 
-int runHeadless(const ShowcaseRunOptions& options) {
-  engine::ScopedVirtualClock clock;
+int runHeadless(const GameRunOptions& options) {
+  engine::ScopedVirtualClock clock(engine::SystemClock().now());
   engine::HeadlessLoop loop(clock.clock());
+  GameApplication::getInstance().applicationDidFinishLaunching();
   const double seconds = options.seconds.value_or(kDefaultHeadlessSeconds);
   const auto start = std::chrono::steady_clock::now();
   const int64_t steps = loop.runFor(seconds);
@@ -52,7 +87,7 @@ int runHeadless(const ShowcaseRunOptions& options) {
 
 }  // namespace
 
-int runShowcase(const ShowcaseRunOptions& options) {
+int runGame(const GameRunOptions& options) {
   std::unique_ptr<engine::SdlWindow> window;
   if (!options.headless) {
     std::string whyNot;
@@ -62,7 +97,6 @@ int runShowcase(const ShowcaseRunOptions& options) {
   // Real glyphs in both modes, so a headless screenshot shows real text.
   engine::TtfTextRenderer text;
   engine::TextRenderer::install(&text);
-  engine::Director::getInstance().runWithScene(showcase::createOpening());
 
   const int code = window ? runWindow(*window, options) : runHeadless(options);
 
