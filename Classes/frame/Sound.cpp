@@ -94,7 +94,13 @@ Sound& Sound::state() {
 }
 
 std::string Sound::locate(const std::string& name) {
-  std::string path = engine::FileUtils::getInstance().fullPathForFilename(name);
+  auto& files = engine::FileUtils::getInstance();
+  std::string path = files.fullPathForFilename(name);
+  // Until a content update has downloaded a sound, the copy packaged with the
+  // game under the same name serves.
+  const std::string downloaded = assetsDir() + "/";
+  if (path.empty() && name.starts_with(downloaded))
+    path = files.fullPathForFilename(std::string_view(name).substr(downloaded.size()));
   // Battle effects repeat many times a second: one line per missing file.
   if (path.empty() && reportedMissing_.insert(name).second) {
     engine::logWarning("sound: file not found: " + name);

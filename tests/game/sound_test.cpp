@@ -273,6 +273,22 @@ TEST_F(SoundTest, PreLoadHandsOverDownloadedEffectsAndStageMusic) {
   EXPECT_TRUE(logContains("bgm_stage_9.mp3"));
 }
 
+TEST_F(SoundTest, PackagedCopyServesUntilTheSoundIsDownloaded) {
+  writeContent("sounds/effect31.mp3", "mp3");
+  writeContent("sounds/bgm_stage_2.mp3", "mp3");
+  Sound::preLoad({"2"});
+  const std::vector<std::pair<AudioOp, std::string>> packagedOnly = {
+      {AudioOp::PreloadEffect, packaged("effect31")},
+      {AudioOp::PreloadMusic, packaged("bgm_stage_2")},
+  };
+  EXPECT_EQ(preloads(*audio_), packagedOnly);
+
+  writeFile(downloaded("effect31"), "mp3");
+  Sound::play(103);
+  ASSERT_EQ(of(AudioOp::PlayEffect).size(), 1u);
+  EXPECT_EQ(of(AudioOp::PlayEffect)[0].path, downloaded("effect31"));
+}
+
 class SoundFadeTest : public SoundTest {};
 
 // Steps a fade the way an action runner does: the first step starts it.
