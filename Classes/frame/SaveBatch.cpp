@@ -23,10 +23,12 @@ SaveBatch*& openBatch() {
 }
 
 // A decided change this process has not finished moving into place: the
-// files whose staged copies still wait, and whether the journal still stands.
+// files whose staged copies still wait, whether the journal still stands, and
+// whether that journal is an unusable one to keep aside rather than remove.
 struct Pending {
   std::vector<std::string> names;
   bool journal = false;
+  bool journalUnusable = false;
 };
 
 Pending& pending() {
@@ -34,8 +36,8 @@ Pending& pending() {
   return state;
 }
 
-void setPending(std::vector<std::string> names) {
-  pending() = Pending{std::move(names), true};
+void setPending(std::vector<std::string> names, bool journalUnusable = false) {
+  pending() = Pending{std::move(names), true, journalUnusable};
   engine::SingletonRegistry::registerReset([] { pending() = Pending{}; });
 }
 
@@ -119,17 +121,26 @@ bool moveIntoPlace(const std::string& name) {
   return files.renameFile(staged, pathOf(name));
 }
 
+// Removes the journal of a change now wholly in place; an unusable one is
+// kept aside for inspection instead.
+bool dropJournal(bool unusable) {
+  if (!unusable) return engine::FileUtils::getInstance().removeFile(journalPath());
+  std::string aside = moveAsideDamaged(journalPath());
+  if (!aside.empty()) engine::logError("the unusable save journal is kept as " + aside);
+  return !aside.empty();
+}
+
 // Moves what a decided change of this process still holds into place and
-// removes its journal; true when nothing is left.
+// removes its journal; true when nothing is left. Every file is tried, so
+// one that cannot move does not hold the others back.
 bool finishPending() {
   Pending& state = pending();
-  while (!state.names.empty()) {
-    if (!moveIntoPlace(state.names.back())) return false;
-    state.names.pop_back();
-  }
+  std::erase_if(state.names, [](const std::string& name) { return moveIntoPlace(name); });
+  if (!state.names.empty()) return false;
   if (!state.journal) return true;
+  // The moves must be durable before the journal that would redo them goes.
   if (!engine::syncFolder(folder())) return false;
-  if (!engine::FileUtils::getInstance().removeFile(journalPath())) return false;
+  if (!dropJournal(state.journalUnusable)) return false;
   engine::syncFolder(folder());
   state.journal = false;
   return true;
@@ -213,7 +224,9 @@ bool SaveBatch::commit() {
     return false;
   }
   // When the journal is written the folder must hold no staged copy but ours.
-  if (!removeStrays() || !stage(changed) || !writeJournal(changed)) {
+  // The staged copies must be durable before the journal that names them.
+  if (!removeStrays() || !stage(changed) || !engine::syncFolder(folder()) ||
+      !writeJournal(changed)) {
     engine::logError("save batch " + name_ + " not written; every file keeps its old document");
     removeStrays();
     rollBack();
@@ -276,21 +289,15 @@ void SaveBatch::recoverInterrupted() {
                      "); completing the change from the staged saves in the folder");
     names = stagedInFolder();
   }
-  for (const std::string& name : names) {
-    if (!moveIntoPlace(name)) {
-      engine::logError("interrupted save change not completed; it is retried at the next start");
-      return;
-    }
+  // Until the change is wholly in place this process reads and writes the
+  // files still waiting through their staged copies, so it plays on the
+  // decided documents and the next start still completes the change.
+  setPending(std::move(names), !trusted);
+  if (!finishPending()) {
+    engine::logError("interrupted save change " + batch +
+                     " not completed; it is retried with the next write and at the next start");
+    return;
   }
-  if (!engine::syncFolder(folder())) return;
-  if (trusted) {
-    if (!files.removeFile(journal)) return;
-  } else {
-    std::string aside = moveAsideDamaged(journal);
-    if (aside.empty()) return;
-    engine::logError("the unusable save journal is kept as " + aside);
-  }
-  engine::syncFolder(folder());
   removeStrays();
   engine::logInfo("completed the interrupted save change " + (batch.empty() ? "?" : batch));
 }

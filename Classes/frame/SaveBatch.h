@@ -16,9 +16,11 @@
 // line, and the outer batch alone commits or abandons. Main thread only.
 //
 // When moving the documents into place fails in a live process (the journal
-// is already written), the change stays decided: later writes of those files
-// go to their staged copies, so the next start moves the newest document into
-// place, and every later write or commit first tries to finish the move.
+// is already written), or a recovery at start cannot finish, the change stays
+// decided: those files are read from and written to their staged copies, so
+// the process plays on the decided documents and the next start moves the
+// newest ones into place; every later write or commit first tries to finish
+// the move.
 #pragma once
 
 #include <string>
@@ -45,6 +47,7 @@ class SaveBatch {
   // Only plain file names inside the save folder are ever touched; a journal
   // that is damaged or names anything else is kept aside with a log line, and
   // the decided change is completed from the staged documents in the folder.
+  // A recovery that cannot finish leaves the change pending, as above.
   static void recoverInterrupted();
 
   // The open batch, or nullptr. Used by SaveFile.
@@ -52,7 +55,7 @@ class SaveBatch {
   void note(SaveFile& file);
   bool holds(const SaveFile& file) const;
 
-  // Where a write of the save at `path` goes outside a batch: the path
+  // Where the save at `path` is read and written outside a batch: the path
   // itself, or its staged copy while a decided change to it is unfinished.
   static std::string destinationFor(const std::string& path);
 

@@ -25,6 +25,21 @@ void keepAside(const std::string& path, const std::string& error) {
   }
 }
 
+// The document the file holds now: while a decided change to it still waits
+// to be moved into place, that is its staged copy. A staged copy that cannot
+// be read is left for the move to keep aside; the save itself is read then.
+engine::ValueMapRead readDocument(const std::string& path) {
+  auto& files = engine::FileUtils::getInstance();
+  std::string source = SaveBatch::destinationFor(path);
+  if (source != path) {
+    engine::ValueMapRead staged = files.readValueMap(source);
+    if (staged.status == engine::ReadStatus::Ok) return staged;
+    engine::logWarning("staged save " + source + " cannot be read; reading " + path);
+  }
+  engine::removeStaleTemporaries(path);
+  return files.readValueMap(path);
+}
+
 }  // namespace
 
 std::string moveAsideDamaged(const std::string& path) {
@@ -69,8 +84,7 @@ SaveFile::Loaded SaveFile::load() {
                        " loaded while a batch holds its change; the batch's document is kept");
     return Loaded::Ok;
   }
-  engine::removeStaleTemporaries(path_);
-  engine::ValueMapRead read = engine::FileUtils::getInstance().readValueMap(path_);
+  engine::ValueMapRead read = readDocument(path_);
   root_.clear();
   lastWritten_.reset();
   switch (read.status) {

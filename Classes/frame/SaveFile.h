@@ -26,8 +26,9 @@ class SaveFile {
   const engine::ValueMap& root() const { return root_; }
 
   enum class Loaded { Ok, Missing, Damaged };
-  // Reads the file into the root map. A damaged file is moved aside and the
-  // root map is left empty.
+  // Reads the file into the root map (its staged copy while a decided batch
+  // change to it waits to be moved into place). A damaged file is moved aside
+  // and the root map is left empty.
   Loaded load();
 
   // Writes the root map; false (and one log line) when the write failed, in

@@ -4,6 +4,7 @@
 #include "frame/SaveBatch.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -57,6 +58,13 @@ class SaveBatchTest : public GameTest {
         found[fs::relative(entry.path(), writable()).string()] = readFile(entry.path().string());
     }
     return found;
+  }
+
+  // Puts the writable directory back to exactly `snapshot`.
+  void restoreFiles(const Files& snapshot) {
+    fs::remove_all(writable());
+    for (const auto& [name, content] : snapshot)
+      writeFile(writable() + name, content);
   }
 
   // Changes both files inside a batch.
@@ -135,20 +143,107 @@ TEST_F(SaveBatchTest, DecidedChangeIsFinishedByTheNextWrite) {
                             {"ztmaster/c.plist", text(7)}}));
 }
 
-TEST_F(SaveBatchTest, WriteOfAFileStillWaitingForItsMoveGoesToItsStagedCopy) {
-  SaveBatch batch("test");
-  changeBoth(a(), b());
-  // Something in the way of the move into place.
-  fs::remove(a().path());
-  writeFile(a().path() + "/in-the-way", "");
-  EXPECT_TRUE(batch.commit());
-  a().root()["x"] = 3;
-  EXPECT_TRUE(a().save());
+// A decided change that cannot be moved into place, left by a commit of this
+// process or by a recovery at start: the process plays on the decided
+// documents, decides no new change over it, and its later writes go to the
+// staged copy, so the next start lands the newest document.
+TEST_F(SaveBatchTest, ChangeThatCannotBeMovedIntoPlaceKeepsItsDocumentsAndLaterWrites) {
+  const Files start = files();
+  auto blockTheMove = [this] {
+    fs::remove(a().path());
+    writeFile(a().path() + "/in-the-way", "");
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> leaveDecided;
+  };
+  const Case cases[] = {
+      {"commit of this process",
+       [&] {
+         SaveBatch batch("test");
+         changeBoth(a(), b());
+         blockTheMove();
+         EXPECT_TRUE(batch.commit());
+       }},
+      {"recovery at start",
+       [&] {
+         writeFile(folder() + SaveBatch::kJournalName, journal({"a.plist", "b.plist"}));
+         writeFile(a().path() + SaveBatch::kStagedSuffix, text(2));
+         writeFile(b().path() + SaveBatch::kStagedSuffix, text(2));
+         blockTheMove();
+         SaveBatch::recoverInterrupted();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    restoreFiles(start);
+    restartOnSameFiles();
+    a().load();
+    b().load();
+    c.leaveDecided();
+    EXPECT_EQ(a().load(), SaveFile::Loaded::Ok);
+    EXPECT_EQ(b().load(), SaveFile::Loaded::Ok);
+    EXPECT_EQ(a().root(), doc(2));
+    EXPECT_EQ(b().root(), doc(2));
+    {
+      SaveBatch second("second");
+      EXPECT_TRUE(b().replace(doc(4)));
+      EXPECT_FALSE(second.commit());
+    }
+    EXPECT_EQ(b().root(), doc(2));
+    a().root()["x"] = 3;
+    EXPECT_TRUE(a().save());
 
-  fs::remove_all(a().path());
-  restartOnSameFiles();
-  SaveBatch::recoverInterrupted();
-  EXPECT_EQ(files(), (Files{{"ztmaster/a.plist", text(3)}, {"ztmaster/b.plist", text(2)}}));
+    fs::remove_all(a().path());
+    restartOnSameFiles();
+    SaveBatch::recoverInterrupted();
+    EXPECT_EQ(files(), (Files{{"ztmaster/a.plist", text(3)}, {"ztmaster/b.plist", text(2)}}));
+  }
+}
+
+// A process that dies while committing, then one that dies while recovering
+// what it left, then a clean start: each of them sees both files before the
+// change or both after it, and the clean start agrees with the dying one.
+TEST_F(SaveBatchTest, DyingInTheCommitAndAgainInItsRecoveryNeverMixesTheFiles) {
+  const Files start = files();
+  auto loadBoth = [this] {
+    a().load();
+    b().load();
+    EXPECT_EQ(a().root(), b().root());
+    return a().root();
+  };
+  for (int n = 0;; ++n) {
+    ASSERT_LT(n, 20) << "the commit never completes";
+    restoreFiles(start);
+    loadBoth();
+    bool decided = false;
+    {
+      SaveBatch batch("test");
+      changeBoth(a(), b());
+      engine::setFileCrashAfterForTesting(n);
+      decided = batch.commit();
+    }
+    const bool died = engine::fileCrashHappenedForTesting();
+    engine::clearFileCrashForTesting();
+    const Files left = files();
+    for (int m = 0;; ++m) {
+      SCOPED_TRACE("commit dies after " + std::to_string(n) + ", recovery after " +
+                   std::to_string(m));
+      ASSERT_LT(m, 20) << "the recovery never completes";
+      restoreFiles(left);
+      restartOnSameFiles();
+      engine::setFileCrashAfterForTesting(m);
+      SaveBatch::recoverInterrupted();
+      EXPECT_EQ(loadBoth(), doc(decided ? 2 : 1));
+      const bool recoveryDied = engine::fileCrashHappenedForTesting();
+      engine::clearFileCrashForTesting();
+      restartOnSameFiles();
+      SaveBatch::recoverInterrupted();
+      EXPECT_EQ(loadBoth(), doc(decided ? 2 : 1));
+      if (!recoveryDied) break;
+    }
+    if (!died) break;
+  }
 }
 
 TEST_F(SaveBatchTest, LoadInsideABatchKeepsTheBatchsDocument) {
