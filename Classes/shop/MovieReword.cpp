@@ -19,10 +19,6 @@ namespace {
 
 constexpr int kPressSound = 102;
 
-bool isKnownType(int type) {
-  return type == ztMovieRewordTypeGem || type == ztMovieRewordTypeCoin;
-}
-
 const char* timestampKey(ztMovieRewordType type) {
   return type == ztMovieRewordTypeCoin ? AppDataKeys::kMovieCoinSec : AppDataKeys::kMovieGemSec;
 }
@@ -115,7 +111,7 @@ void onMovieReword(int type, double amount) {
   // reward on disk without its cool-down would unlock the next video at once.
   if (type == ztMovieRewordTypeCoin) app.setMovieRewordCoin();
   if (type == ztMovieRewordTypeGem) app.setMovieRewordGem();
-  if (isKnownType(type)) app.addMovieReword(type, amount);
+  app.addMovieReword(type, amount);  // credits nothing for another type
   ZTNative::showAlert("報酬獲得", rewardMessage(type, amount), "OK");
 }
 

@@ -37,8 +37,10 @@ void AppData::onPurchased(int productId) {
                        " grants no usable number of jewels; purchase not credited");
     return;
   }
+  // A count read from a damaged save may already stand at the top.
   engine::Value& count = (*product)[ShopData::kUseCount];
-  count = count.asInt() + 1;
+  int bought = count.asInt();
+  count = bought < std::numeric_limits<int>::max() ? bought + 1 : bought;
   addGem(jewels);
   shop.save();
 }

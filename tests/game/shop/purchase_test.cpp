@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "engine/core/HostBridge.h"
 #include "game/shop/ShopFixture.h"
 
@@ -35,6 +37,19 @@ TEST_F(PurchaseTest, PurchaseBeforeTheStoresLoadWaitsForThem) {
   drain();
   EXPECT_EQ(gem(), "100");
   EXPECT_EQ(useCount(1), 1);
+}
+
+// A count that a damaged save holds at the top of its range must not wrap.
+TEST_F(PurchaseTest, CountAtTheTopOfItsRangeStaysThere) {
+  start();
+  (*shop().findProduct(1))["item_use_count"] = std::numeric_limits<int>::max();
+  shop().save();
+  restartOnSameFiles();
+  start();
+  HostBridge::deliverPurchased("1");
+  drain();
+  EXPECT_EQ(gem(), "100");
+  EXPECT_EQ(useCount(1), std::numeric_limits<int>::max());
 }
 
 TEST_F(PurchaseTest, HostTextIsReadByItsLeadingDigits) {
