@@ -5,8 +5,8 @@
 #include <cmath>
 #include <random>
 
-#include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "frame/Common.h"
 #include "mixing/MixItemData.h"
 #include "mixing/MixItemKeys.h"
 #include "roster/QuestData.h"
@@ -15,9 +15,9 @@ using namespace MixItemKeys;
 
 namespace {
 
+// A uniform index into a non-empty list of fewer than INT_MAX things.
 size_t randomIndex(size_t count) {
-  std::mt19937 generator(engine::Random::next32());
-  return std::uniform_int_distribution<size_t>(0, count - 1)(generator);
+  return static_cast<size_t>(Common::getInstance().rand(0, static_cast<int>(count) - 1));
 }
 
 bool isDropping(const engine::ValueMap& material) {

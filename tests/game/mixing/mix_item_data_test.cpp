@@ -339,6 +339,8 @@ TEST_F(MixItemDataTest, UpdateKeepsProgressAndFramesAndTakesTheNewMaster) {
   mix().countDownDropTime(50);
   mix().setDropFrameItem(3, "m2");
   mix().addMixItem("i1");
+  mix().addMixItem("i1");
+  mix().buyMixItem(ztMixItemTypeItem, "i1");
 
   // New content: m1 renamed, dearer and slower; m2 gone; m5 new; m10 now
   // tied to the business already running for good; i1 a new recipe.
@@ -369,6 +371,9 @@ TEST_F(MixItemDataTest, UpdateKeepsProgressAndFramesAndTakesTheNewMaster) {
   EXPECT_EQ(intOf("m3", "quest_flag"), 0);
   EXPECT_EQ(mix().getDropFrameItemId(3), "m2");
   EXPECT_EQ(intOf("i1", "item_count"), 1);
+  EXPECT_EQ(intOf("i1", "total_item_count"), 2);
+  EXPECT_EQ(intOf("i1", "total_buy_count"), 1);
+  EXPECT_EQ(intOf("i1", "valid_flag"), 1);
   EXPECT_EQ(entry("i1").at("mix2"), engine::Value("m5"));
   EXPECT_EQ(entry("i1").at("mix_method"), engine::Value("3"));
   EXPECT_EQ(entry("i1").at("item_buy_currency"), engine::Value("60"));
