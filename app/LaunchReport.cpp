@@ -18,16 +18,18 @@ void printHostReport(std::FILE* out) {
 void printLoadedState(std::FILE* out, const StartUpResult& result) {
   const double runs =
       engine::UserDefault::getInstance().getDoubleForKey(UserDefaultKeys::kRunningCount);
-  std::fprintf(out, "start-up: %s, run count %.0f, next scene: %s\n",
-               result.firstRun ? "first run" : "later run", runs,
+  std::fprintf(out, "start-up: %s (starts completed: %.0f), next scene: %s\n",
+               result.firstRun ? "first start" : "later start", runs,
                result.next == StartUpNextScene::Opening ? "opening" : "main");
   AppData& app = AppData::getInstance();
-  std::fprintf(out, "stage %d (highest %d), reincarnation cycle %d\n", app.getNowStageMain(),
-               app.getMaxStageMain(), app.getReincarnationCount());
+  // The run number counts from 1, so a player who never reincarnated is on run 1.
+  const int run = app.getReincarnationCount();
+  std::fprintf(out, "stage %d (highest %d), run %d (reincarnations so far: %d)\n",
+               app.getNowStageMain(), app.getMaxStageMain(), run, run - 1);
   std::fprintf(out, "gold %s, crystals %s, jewels %s\n", app.getCoin().toString().c_str(),
                app.getCrystal().toString().c_str(), app.getGem().toString().c_str());
   for (const StartUpStore& store : startUpStores()) {
-    std::fprintf(out, "store %-12s %4zu entries  %s\n", store.name, store.entryCount(),
+    std::fprintf(out, "store %-12s %-32s %s\n", store.name, store.contents().c_str(),
                  store.savePath().c_str());
   }
   Common& common = Common::getInstance();

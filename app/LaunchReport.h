@@ -8,6 +8,6 @@ struct StartUpResult;
 
 // The host's version, density and user id.
 void printHostReport(std::FILE* out);
-// The run, the stage, the currencies, every store with its entry count and
+// The run, the stage, the currencies, every store with what it holds and
 // save file, and the arena stamina, after the start-up step.
 void printLoadedState(std::FILE* out, const StartUpResult& result);

@@ -235,7 +235,7 @@ std::unique_ptr<engine::Scene> createOpening() {
   auto scene = engine::Scene::create();
   scene->addChild(engine::Sprite::create("splash.png"))->setPosition(160, 284);
   auto title = outlined("ゼンテル", 40);
-  title->setPosition(160, 300);
+  title->setPosition(160, 350);  // above the name on the splash picture
   title->setOpacity(0);
   title->runAction(engine::FadeIn::create(0.5));
   scene->addChild(std::move(title));

@@ -192,7 +192,8 @@ void GameApplication::setStaminaNotification() {
   for (const CsvRow& row : Csv::rows(kNotificationTable)) {
     if (cellInteger(row, "id") != kStaminaNotificationId) continue;
     std::optional<int64_t> extra = cellInteger(row, "time");
-    if (!extra) {
+    // Beyond the host's range no notice can be set, and the sum could overflow.
+    if (!extra || *extra < INT_MIN || *extra > INT_MAX) {
       engine::logWarning("notification 1: unreadable time, not set");
       continue;
     }

@@ -1,6 +1,8 @@
 #include "frame/StartUp.h"
 
 #include <cmath>
+#include <cstddef>
+#include <string>
 
 #include "arena/ArenaData.h"
 #include "effects/EffectData.h"
@@ -12,6 +14,7 @@
 #include "effects/PartyData.h"
 #include "engine/core/Log.h"
 #include "engine/core/UserDefault.h"
+#include "engine/core/Value.h"
 #include "engine/scene/Node.h"
 #include "frame/Common.h"
 #include "frame/Csv.h"
@@ -31,24 +34,48 @@
 
 namespace {
 
-// The entry of a list store in the start-up table.
+std::string counted(size_t count, const char* what) {
+  return std::to_string(count) + " " + what;
+}
+
+// The entry of a list store in the start-up table; `entries` names what one
+// entry is, in the plural.
 template <typename Store>
-StartUpStore listStore(const char* name) {
+StartUpStore listStore(const char* name, const char* entries) {
   return {name, [] { Store::getInstance().initialize(); }, [] { Store::getInstance().update(); },
-          [] { return Store::getInstance().entryCount(); },
+          [entries] { return counted(Store::getInstance().entryCount(), entries); },
           [] { return Store::getInstance().savePath(); }};
 }
 
 StartUpStore appDataStore() {
   return {"AppData", [] { AppData::getInstance().initialize(); },
           [] { AppData::getInstance().update(); },
-          // One flat document: its keys are its entries.
-          [] { return AppData::getInstance().getUserData().size(); },
+          // One flat document of scalars; the stage's enemies are its list.
+          [] {
+            return counted(
+                engine::valueAt(AppData::getInstance().getUserData(), AppDataKeys::kStage)
+                    .asValueVector()
+                    .size(),
+                "enemies left in the stage");
+          },
           [] { return SaveFile(AppDataKeys::kFileName).path(); }};
 }
 
+StartUpStore monsterStore() {
+  StartUpStore store = listStore<MonsterData>("MonsterData", "companions");
+  store.contents = [] {
+    size_t count = 0;
+    for (int attribute = ZtMonsterAttributeType1; attribute <= ZtMonsterAttributeType5; ++attribute)
+      count += MonsterData::getInstance()
+                   .getMonsterList(static_cast<ZtMonsterAttributeType>(attribute))
+                   .size();
+    return counted(count, "companions in 5 attributes");
+  };
+  return store;
+}
+
 StartUpStore arenaStore() {
-  StartUpStore store = listStore<ArenaData>("ArenaData");
+  StartUpStore store = listStore<ArenaData>("ArenaData", "rounds left");
   // A start always begins the arena from round 0; later rounds come from play.
   store.initialize = [] { ArenaData::getInstance().initialize(0); };
   return store;
@@ -59,8 +86,8 @@ StartUpStore mixItemStore() {
           [] { MixItemData::getInstance().update(); },
           [] {
             MixItemData& mix = MixItemData::getInstance();
-            return mix.getMixItemList(ztMixItemTypeItem).size() +
-                   mix.getMixItemList(ztMixItemTypeMaterial).size();
+            return counted(mix.getMixItemList(ztMixItemTypeItem).size(), "mixable items") + ", " +
+                   counted(mix.getMixItemList(ztMixItemTypeMaterial).size(), "materials");
           },
           [] { return MixItemData::getInstance().savePath(); }};
 }
@@ -96,17 +123,17 @@ void runStores(StartUp::Step step, const StartUp::Observer& observer) {
 const std::vector<StartUpStore>& startUpStores() {
   static const std::vector<StartUpStore> stores = {
       appDataStore(),
-      listStore<QuestData>("QuestData"),
-      listStore<CharaData>("CharaData"),
-      listStore<ItemData>("ItemData"),
-      listStore<MagicData>("MagicData"),
-      listStore<ShopData>("ShopData"),
-      listStore<MonsterData>("MonsterData"),
-      listStore<TutorialData>("TutorialData"),
+      listStore<QuestData>("QuestData", "businesses"),
+      listStore<CharaData>("CharaData", "heroes"),
+      listStore<ItemData>("ItemData", "items"),
+      listStore<MagicData>("MagicData", "reincarnation-shop items"),
+      listStore<ShopData>("ShopData", "jewel-shop products"),
+      monsterStore(),
+      listStore<TutorialData>("TutorialData", "tutorial pages"),
       arenaStore(),
-      listStore<MissionData>("MissionData"),
-      listStore<PartyData>("PartyData"),
-      listStore<GachaData>("GachaData"),
+      listStore<MissionData>("MissionData", "missions"),
+      listStore<PartyData>("PartyData", "formations"),
+      listStore<GachaData>("GachaData", "gacha pets"),
       mixItemStore(),
   };
   return stores;

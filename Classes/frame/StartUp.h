@@ -13,7 +13,6 @@
 // the result says which one. Main thread only.
 #pragma once
 
-#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,13 +24,14 @@ class Action;
 class Node;
 }  // namespace engine
 
-// One store of the start-up: its name for reports, its lifecycle calls and
-// what it holds.
+// One store of the start-up: its name for reports, its lifecycle calls, what
+// it holds in words (counted over each of its lists, e.g. "15 businesses")
+// and its save file.
 struct StartUpStore {
   const char* name;
   void (*initialize)();
   void (*update)();
-  size_t (*entryCount)();
+  std::function<std::string()> contents;
   std::string (*savePath)();
 };
 

@@ -14,7 +14,9 @@
 #include "engine/event/MainLoop.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Transition.h"
 #include "frame/Common.h"
+#include "frame/Csv.h"
 #include "frame/Settings.h"
 #include "frame/Sound.h"
 #include "frame/UserDefaultKeys.h"
@@ -132,6 +134,33 @@ TEST_F(GameApplicationTest, LaunchPreparesTheGameAndStartsUpOnTheFirstFrame) {
   EXPECT_EQ(gem(), "40");
 }
 
+TEST_F(GameApplicationTest, TheFirstStartCrossFadesToTheOpeningLaterOnesSweepToTheMainScene) {
+  struct Case {
+    double previousRuns;
+    StartUpNextScene next;
+    bool crossFade;
+  };
+  const Case cases[] = {{0, StartUpNextScene::Opening, true}, {2, StartUpNextScene::Main, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.previousRuns << " starts before");
+    restartOnSameFiles();
+    DesktopHost::install();
+    defaults().setDoubleForKey(UserDefaultKeys::kRunningCount, c.previousRuns);
+    std::optional<StartUpNextScene> next;
+    app().setNextSceneFactory([&next](const StartUpResult& result) {
+      next = result.next;
+      return engine::Scene::create();
+    });
+    app().applicationDidFinishLaunching();
+    engine::MainLoop::getInstance().step(1.0 / 60);
+
+    EXPECT_EQ(next, c.next);
+    engine::Scene* shown = engine::Director::getInstance().getRunningScene();
+    EXPECT_EQ(dynamic_cast<engine::CrossFadeTransition*>(shown) != nullptr, c.crossFade);
+    EXPECT_EQ(dynamic_cast<engine::ProgressInOutTransition*>(shown) != nullptr, !c.crossFade);
+  }
+}
+
 TEST_F(GameApplicationTest, BackgroundStopsTheGameAndNotifiesOnlyAfterTheFirstStart) {
   Sound::play(ZT_SOUND_BGM_TOP);
   setStamina(1, clock().nowSeconds() + 100);
@@ -183,6 +212,23 @@ TEST_F(GameApplicationTest, StaminaNoticeFallsDueWhenTheStaminaIsFull) {
   }
 }
 
+TEST_F(GameApplicationTest, NotificationRowsWithTimesTheHostCannotTakeAreSkipped) {
+  writeTable("local_notification", "id,text,time",
+             {"1,満タン,9223372036854775807", "2,読めない,abc", "2,過去,-5", "3,良い,60",
+              "3,遠すぎ,99999999999"});
+  Csv::forgetAll();
+  setStamina(1, clock().nowSeconds() + 100);
+  defaults().setDoubleForKey(UserDefaultKeys::kRunningCount, 1);
+
+  app().applicationDidEnterBackground();
+  ASSERT_EQ(notifications().size(), 1u) << "only the readable row";
+  EXPECT_EQ(notifications().at(3).text, "良い");
+  EXPECT_EQ(notifications().at(3).dueTime, clock().nowSeconds() + 60);
+  for (const char* line : {"notification 1:", "notification 2: unreadable time",
+                           "notification 2: delay out of range", "notification 3: delay out"})
+    EXPECT_TRUE(logContains(line)) << line;
+}
+
 TEST_F(GameApplicationTest, ForegroundCreditsTheTimeAwayByEvents) {
   runOneBusinessAllDay();
   struct Case {
@@ -196,6 +242,7 @@ TEST_F(GameApplicationTest, ForegroundCreditsTheTimeAwayByEvents) {
       {"100 s away, 3 runs", true, 100, true, {21.0}, {21.0}, {100.0}},
       // The login present was granted by the first case: same day, none now.
       {"no run completed", true, 20, true, {}, {}, {20.0}},
+      {"clock set back while away", true, -50, true, {}, {}, {0.0}},
       {"no business in 24-hour operation", false, 100, true, {}, {}, {100.0}},
       {"no business tick yet", true, std::nullopt, true, {}, {}, {}},
       {"never went away", true, 100, false, {}, {}, {}},

@@ -1,6 +1,9 @@
 #include "frame/StartUp.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -124,6 +127,29 @@ TEST_F(StartUpTest, StoresStartInOrderAndMergeNewContentOnlyAfterTheFirstRun) {
   EXPECT_TRUE(complaints_.empty())
       << complaints_.size()
       << " complaints, the first: " << (complaints_.empty() ? "" : complaints_.front());
+}
+
+TEST_F(StartUpTest, ARunCountNoStartCouldHaveWrittenCountsAsTheFirstStart) {
+  for (double stored : {-3.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(stored);
+    restart();
+    defaults().setDoubleForKey(UserDefaultKeys::kRunningCount, stored);
+    defaults().setIntegerForKey(UserDefaultKeys::kStaminaValue, 1);
+    complaints_.clear();
+
+    StartUpResult result = run(true);
+    EXPECT_TRUE(result.firstRun);
+    EXPECT_EQ(result.next, StartUpNextScene::Opening);
+    EXPECT_EQ(steps_, everyStore(Step::Initialize)) << "a first start merges nothing";
+    EXPECT_EQ(Common::getInstance().getStamina(), 3);
+    EXPECT_EQ(runCount(), 1);
+    // The settings file may add its own word on a non-finite value.
+    EXPECT_EQ(std::count_if(complaints_.begin(), complaints_.end(),
+                            [](const std::string& line) {
+                              return line.find("run count") != std::string::npos;
+                            }),
+              1);
+  }
 }
 
 TEST_F(StartUpTest, NewContentIsReadAfreshAndMergedIntoTheSaves) {
