@@ -8,22 +8,14 @@
 #include <vector>
 
 #include "TestEnvironment.h"
-#include "arena/ArenaData.h"
 #include "effects/EffectData.h"
-#include "effects/GachaData.h"
-#include "effects/ItemData.h"
-#include "effects/MagicData.h"
-#include "effects/MonsterData.h"
 #include "effects/OtherEffectData.h"
-#include "effects/PartyData.h"
 #include "engine/core/FileUtils.h"
 #include "engine/core/Log.h"
-#include "missions/MissionData.h"
+#include "frame/StartUp.h"
 #include "roster/CharaData.h"
-#include "roster/QuestData.h"
 #include "roster/QuestTicker.h"
 #include "state/AppData.h"
-#include "tutorial/TutorialData.h"
 
 namespace {
 
@@ -39,17 +31,8 @@ class PackagedContentPlayTest : public GameTest {
 
   // The stores in the order the loading step starts them.
   static void startEveryStore() {
-    AppData::getInstance().initialize();
-    QuestData::getInstance().initialize();
-    CharaData::getInstance().initialize();
-    ItemData::getInstance().initialize();
-    MagicData::getInstance().initialize();
-    MonsterData::getInstance().initialize();
-    TutorialData::getInstance().initialize();
-    ArenaData::getInstance().initialize();
-    MissionData::getInstance().initialize();
-    PartyData::getInstance().initialize();
-    GachaData::getInstance().initialize();
+    for (const StartUpStore& store : startUpStores())
+      store.initialize();
     OtherEffectData::getInstance().initialize();
     EffectData::getInstance().update(1.0f);
   }

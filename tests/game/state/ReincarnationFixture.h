@@ -19,6 +19,7 @@
 #include "engine/core/FileUtils.h"
 #include "engine/core/Random.h"
 #include "frame/SaveBatch.h"
+#include "frame/StartUp.h"
 #include "missions/MissionData.h"
 #include "mixing/MixItemData.h"
 #include "roster/CharaData.h"
@@ -48,19 +49,8 @@ class ReincarnationTest : public GameTest {
 
   // The stores in the order the loading step starts them.
   static void startEveryStore() {
-    AppData::getInstance().initialize();
-    QuestData::getInstance().initialize();
-    CharaData::getInstance().initialize();
-    ItemData::getInstance().initialize();
-    MagicData::getInstance().initialize();
-    ShopData::getInstance().initialize();
-    MonsterData::getInstance().initialize();
-    TutorialData::getInstance().initialize();
-    ArenaData::getInstance().initialize();
-    MissionData::getInstance().initialize();
-    PartyData::getInstance().initialize();
-    GachaData::getInstance().initialize();
-    MixItemData::getInstance().initialize();
+    for (const StartUpStore& store : startUpStores())
+      store.initialize();
     OtherEffectData::getInstance().initialize();
     EffectData::getInstance().update(1.0f);
   }
