@@ -2,10 +2,8 @@
 
 #include <string>
 
-#include "engine/core/UserDefault.h"
 #include "frame/Common.h"
 #include "frame/StartUp.h"
-#include "frame/UserDefaultKeys.h"
 #include "frame/ZTNative.h"
 #include "state/AppData.h"
 
@@ -16,10 +14,9 @@ void printHostReport(std::FILE* out) {
 }
 
 void printLoadedState(std::FILE* out, const StartUpResult& result) {
-  const double runs =
-      engine::UserDefault::getInstance().getDoubleForKey(UserDefaultKeys::kRunningCount);
+  // This start is counted as completed once the start-up step has run.
   std::fprintf(out, "start-up: %s (starts completed: %.0f), next scene: %s\n",
-               result.firstRun ? "first start" : "later start", runs,
+               result.firstRun ? "first start" : "later start", result.previousRuns + 1,
                result.next == StartUpNextScene::Opening ? "opening" : "main");
   AppData& app = AppData::getInstance();
   // The run number counts from 1, so a player who never reincarnated is on run 1.

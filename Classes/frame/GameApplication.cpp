@@ -194,7 +194,8 @@ void GameApplication::setStaminaNotification() {
     std::optional<int64_t> extra = cellInteger(row, "time");
     // Beyond the host's range no notice can be set, and the sum could overflow.
     if (!extra || *extra < INT_MIN || *extra > INT_MAX) {
-      engine::logWarning("notification 1: unreadable time, not set");
+      engine::logWarning("notification " + std::to_string(kStaminaNotificationId) +
+                         ": unreadable time, not set");
       continue;
     }
     const int64_t due = *extra + full;

@@ -38,15 +38,19 @@ Pending& pending() {
 
 void setPending(std::vector<std::string> names, bool journalUnusable = false) {
   pending() = Pending{std::move(names), true, journalUnusable};
-  engine::SingletonRegistry::registerReset([] { pending() = Pending{}; });
-}
-
-std::string folder() {
-  return engine::FileUtils::getInstance().getWritablePath() + "ztmaster";
+  // Registered once per test reset, not once per change: a long session
+  // decides many changes.
+  static bool resetRegistered = false;
+  if (resetRegistered) return;
+  resetRegistered = true;
+  engine::SingletonRegistry::registerReset([] {
+    pending() = Pending{};
+    resetRegistered = false;
+  });
 }
 
 std::string pathOf(const std::string& name) {
-  return folder() + "/" + name;
+  return saveFolder() + "/" + name;
 }
 
 std::string journalPath() {
@@ -71,7 +75,7 @@ std::vector<std::string> stagedInFolder(std::vector<std::string>* pieces = nullp
   const std::string temporary = suffix + ".tmp.";
   std::vector<std::string> names;
   std::error_code ec;
-  for (fs::directory_iterator it(folder(), ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(saveFolder(), ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code typeError;
     if (!it->is_regular_file(typeError)) continue;
     std::string name = it->path().filename().string();
@@ -139,9 +143,9 @@ bool finishPending() {
   if (!state.names.empty()) return false;
   if (!state.journal) return true;
   // The moves must be durable before the journal that would redo them goes.
-  if (!engine::syncFolder(folder())) return false;
+  if (!engine::syncFolder(saveFolder())) return false;
   if (!dropJournal(state.journalUnusable)) return false;
-  engine::syncFolder(folder());
+  engine::syncFolder(saveFolder());
   state.journal = false;
   return true;
 }
@@ -219,13 +223,13 @@ bool SaveBatch::commit() {
   if (engine::FileUtils::getInstance().isFileExist(journalPath())) {
     // Only recoverInterrupted() may decide about a journal found on disk.
     engine::logError("save batch " + name_ + " not written: an unrecovered journal lies in " +
-                     folder());
+                     saveFolder());
     rollBack();
     return false;
   }
   // When the journal is written the folder must hold no staged copy but ours.
   // The staged copies must be durable before the journal that names them.
-  if (!removeStrays() || !stage(changed) || !engine::syncFolder(folder()) ||
+  if (!removeStrays() || !stage(changed) || !engine::syncFolder(saveFolder()) ||
       !writeJournal(changed)) {
     engine::logError("save batch " + name_ + " not written; every file keeps its old document");
     removeStrays();
@@ -270,7 +274,7 @@ void SaveBatch::rollBack() {
 
 void SaveBatch::recoverInterrupted() {
   auto& files = engine::FileUtils::getInstance();
-  if (!files.isDirectoryExist(folder())) return;
+  if (!files.isDirectoryExist(saveFolder())) return;
   std::string journal = journalPath();
   engine::removeStaleTemporaries(journal);
   engine::ValueMapRead read = files.readValueMap(journal);

@@ -9,10 +9,6 @@
 
 namespace {
 
-std::string saveFolder() {
-  return engine::FileUtils::getInstance().getWritablePath() + "ztmaster";
-}
-
 // Moves a damaged save out of the way under a name no other file has.
 void keepAside(const std::string& path, const std::string& error) {
   std::string target = moveAsideDamaged(path);
@@ -41,6 +37,10 @@ engine::ValueMapRead readDocument(const std::string& path) {
 }
 
 }  // namespace
+
+std::string saveFolder() {
+  return engine::FileUtils::getInstance().getWritablePath() + "ztmaster";
+}
 
 std::string moveAsideDamaged(const std::string& path) {
   auto& files = engine::FileUtils::getInstance();

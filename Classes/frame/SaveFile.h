@@ -59,6 +59,9 @@ class SaveFile {
   std::optional<engine::ValueMap> lastWritten_;
 };
 
+// The folder every save lives in: writable directory + "ztmaster".
+std::string saveFolder();
+
 // Renames a damaged file to path + ".damaged-<seconds>" (made unique) so that
 // nothing replaces it; returns the new path, or "" when it could not be moved.
 std::string moveAsideDamaged(const std::string& path);

@@ -28,6 +28,11 @@ int clockOf(const engine::ValueMap& material) {
   return engine::valueAt(material, kDropNowSecond).asInt();
 }
 
+// Sets the material's clock to a full interval.
+void restartClock(engine::ValueMap& material) {
+  material[kDropNowSecond] = engine::valueAt(material, kDropSecond);
+}
+
 }  // namespace
 
 void MixItemData::unlockIn(engine::ValueVector& materials, std::string_view quest_id) {
@@ -35,7 +40,7 @@ void MixItemData::unlockIn(engine::ValueVector& materials, std::string_view ques
     engine::ValueMap& material = value.asValueMap();
     if (engine::valueAt(material, kDropQuestId).asString() != quest_id) continue;
     material[kQuestFlag] = 1;
-    if (clockOf(material) <= 0) material[kDropNowSecond] = engine::valueAt(material, kDropSecond);
+    if (clockOf(material) <= 0) restartClock(material);
   }
 }
 
@@ -90,14 +95,15 @@ int MixItemData::getOpenDropFrameIndex() {
 void MixItemData::setDropFrameItem(int index, std::string_view id) {
   if (index < 0 || index >= kDropFrameCount) return;
   dropFrames()[index] = engine::Value(id);
-  if (!id.empty()) setDropItemDropTime(id);
+  // The frame and the clock land in one write.
+  if (engine::ValueMap* material = id.empty() ? nullptr : findMaterial(id)) restartClock(*material);
   commit();
 }
 
 void MixItemData::setDropItemDropTime(std::string_view id) {
   engine::ValueMap* material = findMaterial(id);
   if (!material) return;
-  (*material)[kDropNowSecond] = engine::valueAt(*material, kDropSecond);
+  restartClock(*material);
   commit();
 }
 

@@ -40,6 +40,20 @@ std::string coinOfferText(double base, int factor) {
   return Common::getInstance().convZtUnit(Bigint::fromDouble(base * factor).toString());
 }
 
+// The alert's message for a reward of `amount` (as credited: made whole).
+std::string rewardMessage(int type, double amount) {
+  // The amount as it is credited: the whole number the balance grows by. Its
+  // full digits stay readable at any size, where a six-digit rounded form
+  // would turn into an exponent the digit grouping cannot read.
+  std::string whole = Bigint::fromDouble(amount).toString();
+  Common& common = Common::getInstance();
+  if (type == ztMovieRewordTypeCoin)
+    return "動画閲覧で" + common.convZtUnit(whole) + "ゴールド獲得しました。";
+  if (type == ztMovieRewordTypeGem)
+    return "動画閲覧でジュエルを" + common.getNumComma(whole) + "個獲得しました。";
+  return "";
+}
+
 }  // namespace
 
 void updateTimers() {
@@ -85,19 +99,6 @@ void requestVideo(ztMovieRewordType type) {
   } else {
     ZTNative::requestMovieReword(type, kGemMin, kGemMax);
   }
-}
-
-std::string rewardMessage(int type, double amount) {
-  // The amount as it is credited: the whole number the balance grows by. Its
-  // full digits stay readable at any size, where a six-digit rounded form
-  // would turn into an exponent the digit grouping cannot read.
-  std::string whole = Bigint::fromDouble(amount).toString();
-  Common& common = Common::getInstance();
-  if (type == ztMovieRewordTypeCoin)
-    return "動画閲覧で" + common.convZtUnit(whole) + "ゴールド獲得しました。";
-  if (type == ztMovieRewordTypeGem)
-    return "動画閲覧でジュエルを" + common.getNumComma(whole) + "個獲得しました。";
-  return "";
 }
 
 void onMovieReword(int type, double amount) {

@@ -55,7 +55,5 @@ void requestVideo(ztMovieRewordType type);
 // and starts nothing, and the alert comes with an empty message. An amount
 // that is not a finite number of at least 0 is logged and ignored.
 void onMovieReword(int type, double amount);
-// The alert's message for a reward of `amount` (as credited: made whole).
-std::string rewardMessage(int type, double amount);
 
 }  // namespace MovieReword
