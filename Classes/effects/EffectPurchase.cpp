@@ -10,13 +10,9 @@
 using namespace effect_keys;
 
 void EffectItemStore::payPrice(const engine::ValueMap& entry) const {
-  double price = engine::valueAt(entry, kNextCurrency).asDouble();
-  switch (engine::valueAt(entry, kNextCurrencyId).asInt()) {
-    case 1: AppData::getInstance().useCoin(price); break;
-    case 2: AppData::getInstance().useCrystal(price); break;
-    case 3: AppData::getInstance().useGem(price); break;
-    default: break;  // an unknown currency costs nothing
-  }
+  // An unknown currency costs nothing.
+  AppData::getInstance().useCurrencyOfId(engine::valueAt(entry, kNextCurrencyId).asInt(),
+                                         engine::valueAt(entry, kNextCurrency).asDouble());
 }
 
 void EffectItemStore::reportLevel(engine::ValueMap& entry, int level) {

@@ -41,14 +41,9 @@ void applyLevel(engine::ValueMap& mission, const engine::ValueMap& info) {
 }
 
 void credit(const engine::ValueMap& mission) {
-  double amount = engine::valueAt(mission, kAmount).asDouble();
-  AppData& app = AppData::getInstance();
-  switch (engine::valueAt(mission, kPresent).asInt()) {
-    case 1: app.addCoin(amount); break;
-    case 2: app.addCrystal(amount); break;
-    case 3: app.addGem(amount); break;
-    default: break;  // an unknown currency credits nothing
-  }
+  // An unknown currency credits nothing.
+  AppData::getInstance().addCurrencyOfId(engine::valueAt(mission, kPresent).asInt(),
+                                         engine::valueAt(mission, kAmount).asDouble());
 }
 
 }  // namespace

@@ -165,10 +165,6 @@ bool MixItemData::save() {
   return loaded_ && file_.save();
 }
 
-void MixItemData::commit() {
-  if (loaded_) file_.save();
-}
-
 engine::ValueVector& MixItemData::getMixItemList(int type) {
   if (type == ztMixItemTypeItem) return file_.root()[kItemList].asValueVector();
   if (type == ztMixItemTypeMaterial) return file_.root()[kMaterialList].asValueVector();
@@ -207,11 +203,11 @@ bool MixItemData::takePiece(std::string_view id) {
 }
 
 void MixItemData::addMixItem(std::string_view id) {
-  if (addPiece(id)) commit();
+  if (addPiece(id)) save();
 }
 
 void MixItemData::useMixItem(std::string_view id) {
-  if (takePiece(id)) commit();
+  if (takePiece(id)) save();
 }
 
 void MixItemData::applyMix(std::span<const std::string> used, std::string_view made) {
@@ -219,20 +215,14 @@ void MixItemData::applyMix(std::span<const std::string> used, std::string_view m
     if (!id.empty()) takePiece(id);
   }
   if (!made.empty()) addPiece(made);
-  commit();
+  save();
 }
 
 void MixItemData::buyMixItem(int type, std::string_view id) {
   engine::ValueMap* entry = findIn(type, id);
   if (!entry) return;
-  AppData& app = AppData::getInstance();
-  void (AppData::*credit)(double) = nullptr;
-  switch (engine::valueAt(*entry, kCurrencyId).asInt()) {
-    case 1: credit = &AppData::addCoin; break;
-    case 2: credit = &AppData::addCrystal; break;
-    case 3: credit = &AppData::addGem; break;
-  }
-  if (!credit) {
+  if (!AppData::getInstance().addCurrencyOfId(engine::valueAt(*entry, kCurrencyId).asInt(),
+                                              engine::valueAt(*entry, kPrice).asDouble())) {
     // Selling for nothing would take the piece without paying for it.
     engine::logWarning("MixItemData: " + std::string(id) +
                        " has no known sale currency; it is not sold");
@@ -240,8 +230,7 @@ void MixItemData::buyMixItem(int type, std::string_view id) {
   }
   (*entry)[kCount] = stepped(engine::valueAt(*entry, kCount), -1);
   (*entry)[kTotalBuyCount] = stepped(engine::valueAt(*entry, kTotalBuyCount), 1);
-  (app.*credit)(engine::valueAt(*entry, kPrice).asDouble());
-  commit();
+  save();
 }
 
 int MixItemData::haveDropItemCount() const {

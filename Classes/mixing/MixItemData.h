@@ -59,6 +59,8 @@ class MixItemData {
   void initialize();
   void update();
   void reInitialize() {}
+  // Writes the document; false, writing nothing, until initialize() has built
+  // or read it (an earlier write would store an empty document).
   bool save();
 
   const std::string& savePath() const { return file_.path(); }
@@ -116,8 +118,6 @@ class MixItemData {
   // The "drop" vector, made exactly ten texts long first.
   engine::ValueVector& dropFrames();
   bool hasOpenDropFrame();
-  // Writes a change once the store is loaded.
-  void commit();
 
   SaveFile file_;
   engine::ValueVector none_;

@@ -54,7 +54,7 @@ void MixItemData::unlockRunningBusinesses(engine::ValueVector& materials) {
 
 void MixItemData::updateMaterialQeustFlag(std::string_view quest_id) {
   unlockIn(getMixItemList(ztMixItemTypeMaterial), quest_id);
-  commit();
+  save();
 }
 
 engine::ValueVector& MixItemData::dropFrames() {
@@ -97,14 +97,14 @@ void MixItemData::setDropFrameItem(int index, std::string_view id) {
   dropFrames()[index] = engine::Value(id);
   // The frame and the clock land in one write.
   if (engine::ValueMap* material = id.empty() ? nullptr : findMaterial(id)) restartClock(*material);
-  commit();
+  save();
 }
 
 void MixItemData::setDropItemDropTime(std::string_view id) {
   engine::ValueMap* material = findMaterial(id);
   if (!material) return;
   restartClock(*material);
-  commit();
+  save();
 }
 
 void MixItemData::countDownDropTime(int seconds) {
@@ -116,7 +116,7 @@ void MixItemData::countDownDropTime(int seconds) {
     if (!isDropping(material) || clock <= 0) continue;
     material[kDropNowSecond] = std::max(0, clock - seconds);
   }
-  commit();
+  save();
 }
 
 std::string MixItemData::getDropItem() {

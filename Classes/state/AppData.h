@@ -71,6 +71,10 @@ class AppData {
   void useCrystal(double amount);
   void addGem(double amount);
   void useGem(double amount);
+  // The same by the currency id the tables use (1 gold, 2 crystals, 3
+  // jewels); false, changing nothing, for any other id.
+  bool addCurrencyOfId(int currencyId, double amount);
+  bool useCurrencyOfId(int currencyId, double amount);
 
   // Attack multiplier from level-ups and items in use; 1.0 = none.
   double getPlusAttackPower() const;

@@ -48,6 +48,32 @@ Bigint AppData::getGem() const {
   return balanceOf(getValue(kGem));
 }
 
+namespace {
+
+// The balance key of a table's currency id; nullptr for an unknown id.
+const char* currencyKeyOf(int currencyId) {
+  switch (currencyId) {
+    case 1: return kCoin;
+    case 2: return kCrystal;
+    case 3: return kGem;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+bool AppData::addCurrencyOfId(int currencyId, double amount) {
+  const char* key = currencyKeyOf(currencyId);
+  if (key) addCurrency(key, amount);
+  return key != nullptr;
+}
+
+bool AppData::useCurrencyOfId(int currencyId, double amount) {
+  const char* key = currencyKeyOf(currencyId);
+  if (key) useCurrency(key, amount);
+  return key != nullptr;
+}
+
 void AppData::addCurrency(const char* key, double amount) {
   Bigint balance = balanceOf(getValue(key));
   if (balance < Bigint(0)) balance = Bigint(0);
