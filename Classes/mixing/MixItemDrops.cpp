@@ -10,6 +10,7 @@
 #include "mixing/MixItemData.h"
 #include "mixing/MixItemKeys.h"
 #include "roster/QuestData.h"
+#include "roster/QuestKeys.h"
 
 using namespace MixItemKeys;
 
@@ -47,8 +48,8 @@ void MixItemData::unlockIn(engine::ValueVector& materials, std::string_view ques
 void MixItemData::unlockRunningBusinesses(engine::ValueVector& materials) {
   for (const engine::Value& value : QuestData::getInstance().getQuestList()) {
     const engine::ValueMap& quest = value.asValueMap();
-    if (engine::valueAt(quest, "auto").asInt() == 1)
-      unlockIn(materials, engine::valueAt(quest, "quest_id").asString());
+    if (engine::valueAt(quest, QuestKeys::kAuto).asInt() == 1)
+      unlockIn(materials, engine::valueAt(quest, QuestKeys::kId).asString());
   }
 }
 
