@@ -12,7 +12,7 @@
 #include "engine/core/Clock.h"
 #include "engine/event/MainLoop.h"
 #include "engine/event/MainThreadQueue.h"
-#include "engine/scene/Director.h"
+#include "engine/scene/SceneRunner.h"
 #include "frame/GameApplication.h"
 
 namespace {
@@ -20,7 +20,7 @@ namespace {
 constexpr double kDefaultHeadlessSeconds = 10.0;
 
 bool saveScreenshot(engine::SdlRenderer& renderer, const std::string& path) {
-  engine::Director::getInstance().drawFrame(renderer);
+  engine::SceneRunner::getInstance().drawFrame(renderer);
   if (!renderer.saveScreenshot(path)) return false;
   std::printf("screenshot: %s (%d x %d)\n", path.c_str(), engine::SdlRenderer::kTargetWidth,
               engine::SdlRenderer::kTargetHeight);
@@ -44,7 +44,7 @@ void returnToForeground(std::shared_ptr<WindowState> state) {
   if (!state->active || state->minimized || !game.isInBackground()) return;
   game.applicationWillEnterForeground();
   if (game.isInBackground())
-    engine::MainThreadQueue::getInstance().performFunctionInMainThread(
+    engine::MainThreadQueue::getInstance().post(
         [state] { returnToForeground(state); });
 }
 
@@ -100,7 +100,7 @@ int runGame(const GameRunOptions& options) {
 
   const int code = window ? runWindow(*window, options) : runHeadless(options);
 
-  engine::Director::getInstance().end();
+  engine::SceneRunner::getInstance().stop();
   engine::MainLoop::getInstance().step(0);  // destroys the scenes
   engine::TextRenderer::install(nullptr);
   return code;

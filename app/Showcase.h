@@ -19,7 +19,7 @@ namespace showcase {
 // Seconds until the showcase proper is fully on screen.
 inline constexpr double kSecondsUntilShown = 1.5;
 
-// The opening scene; run it with Director::runWithScene.
+// The opening scene; run it with SceneRunner::runFirst.
 std::unique_ptr<engine::Scene> createOpening();
 // The showcase itself, without the opening.
 std::unique_ptr<engine::Scene> createShowcase();

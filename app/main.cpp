@@ -11,7 +11,7 @@
 #include "GameRun.h"
 #include "LaunchReport.h"
 #include "Showcase.h"
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Scene.h"
 #include "frame/GameApplication.h"
@@ -27,8 +27,8 @@ struct Options {
 };
 
 void prepareFiles(const Options& options) {
-  auto& files = engine::FileUtils::getInstance();
-  if (!options.dataDir.empty()) files.setWritablePath(options.dataDir);
+  auto& files = engine::Files::getInstance();
+  if (!options.dataDir.empty()) files.setWritableDir(options.dataDir);
   // The search paths follow from the writable directory; the launch sets them.
   if (!options.contentDir.empty()) files.setContentRoots({options.contentDir});
 }
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
 
   std::printf("zentrel %s\n", ZENTREL_VERSION);
   std::printf("writable directory: %s\n",
-              engine::FileUtils::getInstance().getWritablePath().c_str());
+              engine::Files::getInstance().writableDir().c_str());
   printHostReport(stdout);
   std::fflush(stdout);
   GameApplication::getInstance().setNextSceneFactory(afterStartUp);

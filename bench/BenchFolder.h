@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 
 class BenchFolder {
  public:
@@ -29,10 +29,10 @@ class BenchFolder {
 
   // Points the file utilities here again (after a reset of the singletons).
   void install() const {
-    auto& files = engine::FileUtils::getInstance();
-    files.setWritablePath(root_ + "/data/");
+    auto& files = engine::Files::getInstance();
+    files.setWritableDir(root_ + "/data/");
     files.setContentRoots({root_ + "/content"});
-    files.setSearchPaths({});
+    files.setSearchDirs({});
   }
   std::string contentPath(const std::string& relative) const {
     return root_ + "/content/" + relative;

@@ -12,9 +12,9 @@
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/core/Clock.h"
 #include "engine/render/Texture.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneRunner.h"
 #include "engine/scene/Sprite.h"
 #include "frame/TestReset.h"
 
@@ -44,20 +44,20 @@ void buildBusyScene() {
     auto* layer = scene->addChild(engine::Layer::create());
     ++nodes;
     for (int i = 0; i < 99 && nodes < kNodes; ++i, ++nodes) {
-      auto* sprite = layer->addChild(engine::Sprite::createWithTexture(texture));
+      auto* sprite = layer->addChild(engine::Sprite::create(texture));
       sprite->setPosition(static_cast<float>((nodes * 37) % 320),
                           static_cast<float>((nodes * 53) % 568));
       if (nodes % 7 == 0) sprite->setRotation(static_cast<float>(nodes % 360));
       if (actions < kActions && nodes % 4 == 0) {
         auto there = engine::MoveBy::create(1.0, {20, 10});
         auto back = engine::MoveBy::create(1.0, {-20, -10});
-        sprite->runAction(engine::RepeatForever::create(
-            engine::Sequence::create(std::move(there), std::move(back))));
+        sprite->runAction(
+            engine::Forever::create(engine::Sequence::create(std::move(there), std::move(back))));
         ++actions;
       }
     }
   }
-  engine::Director::getInstance().runWithScene(std::move(scene));
+  engine::SceneRunner::getInstance().runFirst(std::move(scene));
 }
 
 void BM_HeadlessFrameStep(benchmark::State& state) {
@@ -79,7 +79,7 @@ void BM_BuildDrawList(benchmark::State& state) {
   buildBusyScene();
   engine::DrawList list;
   for (auto _ : state) {
-    engine::Director::getInstance().buildDrawList(list);
+    engine::SceneRunner::getInstance().buildDrawList(list);
     benchmark::DoNotOptimize(list.commands().data());
   }
   state.counters["commands"] = static_cast<double>(list.commands().size());
@@ -96,7 +96,7 @@ void BM_SoftwareRendererDraw(benchmark::State& state) {
     return;
   }
   engine::DrawList list;
-  engine::Director::getInstance().buildDrawList(list);
+  engine::SceneRunner::getInstance().buildDrawList(list);
   renderer->drawFrame(list);  // uploads the texture
   for (auto _ : state)
     renderer->drawFrame(list);

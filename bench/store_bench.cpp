@@ -44,7 +44,7 @@ void BM_WriteStoreDocument(benchmark::State& state) {
   int level = 0;
   for (auto _ : state) {
     // A real change each time, so the write is never skipped as identical.
-    file.root()["item"].asValueVector()[0].asValueMap()["item_lv"] = ++level;
+    file.root()["item"].asVector()[0].asMap()["item_lv"] = ++level;
     benchmark::DoNotOptimize(file.save());
   }
   resetGameForTesting();

@@ -1,7 +1,7 @@
 #include "host/DesktopHost.h"
 
 #include "engine/core/Clock.h"
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 #include "engine/core/HostBridge.h"
 #include "engine/core/Log.h"
 #include "host/UrlOpener.h"
@@ -23,7 +23,7 @@ DesktopHost& DesktopHost::install(const DesktopHostOptions& options) {
 
 void DesktopHost::start(const DesktopHostOptions& options) {
   options_ = options;
-  std::string dir = engine::FileUtils::getInstance().getWritablePath() + "host/";
+  std::string dir = engine::Files::getInstance().writableDir() + "host/";
   userIds_ = std::make_unique<UserIdStore>(dir + "user_id");
   notifications_ = std::make_unique<NotificationStore>(dir + "notifications.plist");
   video_ = std::make_shared<SandboxVideo>(options.videoSeconds);

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Value.h"
 
@@ -21,11 +21,11 @@ std::optional<int> idFromKey(const std::string& key) {
 }
 
 std::optional<LocalNotification> notificationFrom(const engine::Value& value) {
-  if (value.getType() != engine::Value::Type::Map) return std::nullopt;
-  const engine::ValueMap& entry = value.asValueMap();
+  if (value.kind() != engine::Value::Type::Map) return std::nullopt;
+  const engine::ValueMap& entry = value.asMap();
   const engine::Value& text = engine::valueAt(entry, "text");
   const engine::Value& due = engine::valueAt(entry, "due");
-  if (text.getType() != engine::Value::Type::String) return std::nullopt;
+  if (text.kind() != engine::Value::Type::String) return std::nullopt;
   double dueTime = due.asDouble();
   if (!std::isfinite(dueTime) || dueTime < 0 || dueTime > 9.0e15) return std::nullopt;
   return LocalNotification{text.asString(), static_cast<int64_t>(dueTime)};
@@ -38,7 +38,7 @@ NotificationStore::NotificationStore(std::string path) : path_(std::move(path)) 
 }
 
 void NotificationStore::load() {
-  auto& files = engine::FileUtils::getInstance();
+  auto& files = engine::Files::getInstance();
   engine::ValueMapRead read = files.readValueMap(path_);
   if (read.status == engine::ReadStatus::Missing) return;
   if (read.status == engine::ReadStatus::Damaged) {
@@ -46,7 +46,7 @@ void NotificationStore::load() {
     files.renameFile(path_, path_ + ".damaged");
     return;
   }
-  for (const auto& [key, value] : engine::valueAt(read.map, kRootKey).asValueMap()) {
+  for (const auto& [key, value] : engine::valueAt(read.map, kRootKey).asMap()) {
     std::optional<int> id = idFromKey(key);
     std::optional<LocalNotification> notification = notificationFrom(value);
     if (!id || !notification) {
@@ -67,9 +67,9 @@ void NotificationStore::save() const {
   }
   engine::ValueMap root;
   root[kRootKey] = engine::Value(std::move(entries));
-  auto& files = engine::FileUtils::getInstance();
-  files.createDirectory(std::filesystem::path(path_).parent_path().string());
-  if (!files.writeValueMapToFile(root, path_)) {
+  auto& files = engine::Files::getInstance();
+  files.makeDirs(std::filesystem::path(path_).parent_path().string());
+  if (!files.writeValueMap(root, path_)) {
     engine::logWarning("host: could not write the notifications file");
   }
 }

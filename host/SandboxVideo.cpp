@@ -36,7 +36,7 @@ void SandboxVideo::queueCheck(unsigned generation) {
   // The check holds the video weakly: a host torn down meanwhile is skipped.
   // A chain stops once its video is over, even if a newer one plays.
   std::weak_ptr<SandboxVideo> weak = weak_from_this();
-  engine::MainThreadQueue::getInstance().performFunctionInMainThread([weak, generation] {
+  engine::MainThreadQueue::getInstance().post([weak, generation] {
     std::shared_ptr<SandboxVideo> video = weak.lock();
     if (!video || video->generation_ != generation) return;
     video->update();

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "engine/core/AtomicFile.h"
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 
@@ -57,8 +57,8 @@ std::string UserIdStore::generateUuidV4() {
 
 const std::string& UserIdStore::get() {
   if (!id_.empty()) return id_;
-  auto& files = engine::FileUtils::getInstance();
-  if (std::optional<std::string> stored = files.getStringFromFile(path_)) {
+  auto& files = engine::Files::getInstance();
+  if (std::optional<std::string> stored = files.readText(path_)) {
     std::string_view text = trimmed(*stored);
     if (isValidUuid(text)) {
       id_ = std::string(text);
@@ -67,7 +67,7 @@ const std::string& UserIdStore::get() {
     engine::logWarning("host: user id file does not hold a UUID, drawing a new id");
   }
   id_ = generateUuidV4();
-  files.createDirectory(std::filesystem::path(path_).parent_path().string());
+  files.makeDirs(std::filesystem::path(path_).parent_path().string());
   if (!engine::writeFileAtomically(path_, id_ + "\n")) {
     engine::logWarning("host: could not keep the user id; it lasts for this run only");
   }

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 #include "engine/core/Random.h"
 #include "frame/TestReset.h"
 
@@ -26,16 +26,16 @@ void GameTest::SetUp() {
   clock_ = std::make_unique<engine::ScopedVirtualClock>(1.7e9);
   engine::Random::seed(12345);
 
-  auto& files = engine::FileUtils::getInstance();
-  files.setWritablePath(writable_);
+  auto& files = engine::Files::getInstance();
+  files.setWritableDir(writable_);
   files.setContentRoots({content_});
-  files.setSearchPaths({});
+  files.setSearchDirs({});
 }
 
 void GameTest::restartOnSameFiles() {
   resetGameForTesting();
-  auto& files = engine::FileUtils::getInstance();
-  files.setWritablePath(writable_);
+  auto& files = engine::Files::getInstance();
+  files.setWritableDir(writable_);
   files.setContentRoots({content_});
 }
 

@@ -4,7 +4,7 @@
 
 #include "arena/ArenaWeek.h"
 #include "effects/EffectData.h"
-#include "engine/anim/ResourceManager.h"
+#include "engine/anim/AnimationLibrary.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "state/AppData.h"
@@ -97,16 +97,16 @@ void ArenaData::registerAnimations() const {
     const std::string& id = Csv::cell(row, kEnemySsId);
     if (!id.empty()) ids.insert(id);
   }
-  auto& resources = engine::anim::ResourceManager::getInstance();
+  auto& resources = engine::anim::AnimationLibrary::getInstance();
   for (const std::string& id : ids) {
     std::string name = "chara" + id;
-    resources.addData(name, "ss/" + name + "/" + name + ".ssbp");
+    resources.add(name, "ss/" + name + "/" + name + ".ssbp");
   }
 }
 
 engine::ValueMap& ArenaData::getNowEmeny() {
   engine::ValueVector& rounds = list();
-  if (!rounds.empty()) return rounds.front().asValueMap();
+  if (!rounds.empty()) return rounds.front().asMap();
   if (!warnedNoRound_) {
     engine::logWarning("ArenaData: every round of the ladder is cleared; no opponent");
     warnedNoRound_ = true;
@@ -118,7 +118,7 @@ engine::ValueMap& ArenaData::getNowEmeny() {
 
 int ArenaData::getCurrentArenaRound() const {
   const engine::ValueVector& rounds = list();
-  if (!rounds.empty()) return roundOf(rounds.front().asValueMap());
+  if (!rounds.empty()) return roundOf(rounds.front().asMap());
   // Every round is cleared: the player has reached the one after the last.
   const CsvTable& master = Csv::rows(kTable);
   if (master.empty()) return 0;
@@ -145,7 +145,7 @@ bool ArenaData::attack(const Bigint& damage) {
     engine::logWarning("ArenaData: every round of the ladder is cleared; damage refused");
     return false;
   }
-  engine::ValueMap& round = rounds.front().asValueMap();
+  engine::ValueMap& round = rounds.front().asMap();
   Bigint total = Bigint(engine::valueAt(round, kAttackPoint).asString()) + damage;
   round[kAttackPoint] = total.toString();
   Bigint hitPoints(truncateToInt64(engine::valueAt(round, kEnemyHp).asDouble()));
@@ -161,7 +161,7 @@ void ArenaData::setupAutoMode() {
   engine::ValueVector& rounds = list();
   size_t cleared = 0;
   while (cleared < kMaxAutoRounds && cleared < rounds.size()) {
-    const engine::ValueMap& round = rounds[cleared].asValueMap();
+    const engine::ValueMap& round = rounds[cleared].asMap();
     if (attack < Bigint(engine::valueAt(round, kEnemyHp).asString())) break;
     ++cleared;
   }

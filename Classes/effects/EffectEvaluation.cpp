@@ -59,7 +59,7 @@ double EffectItemStore::getEffect(ZtItemConfigType type) {
     product *= rowDouble(row, kValue) / 100.0;
     double booster = engine::valueAt(entry, kOther).asDouble();
     if (booster > 0) product *= booster / 100.0;
-    const engine::ValueMap& kept = engine::valueAt(entry, kKeep).asValueMap();
+    const engine::ValueMap& kept = engine::valueAt(entry, kKeep).asMap();
     if (!kept.empty() && inStageRange(engine::valueAt(kept, kStageStart).asInt(),
                                       engine::valueAt(kept, kStageEnd).asInt(), stage))
       product *= engine::valueAt(kept, kValue).asDouble() / 100.0;
@@ -81,9 +81,8 @@ void EffectItemStore::checkRosary(const engine::ValueMap& entry) {
   std::snprintf(text, sizeof text, "慈愛の数珠が発動!%sがアップ!", kWords[number - 1]);
   // Handed to the main loop, so the scene hears it between frames and never
   // in the middle of a recomputation.
-  engine::MainThreadQueue::getInstance().performFunctionInMainThread([message = std::string(text)] {
+  engine::MainThreadQueue::getInstance().post([message = std::string(text)] {
     engine::Value payload(message);
-    engine::EventDispatcher::getInstance().dispatchCustomEvent("ZT_EVENT_CHARA_SCENE_HEADER",
-                                                               &payload);
+    engine::EventDispatcher::getInstance().send("ZT_EVENT_CHARA_SCENE_HEADER", &payload);
   });
 }

@@ -54,7 +54,7 @@ engine::ValueVector& EffectItemStore::entries(int attribute) {
     none_.clear();
     return none_;
   }
-  return root()[group->listKey].asValueVector();
+  return root()[group->listKey].asVector();
 }
 
 int EffectItemStore::attributeOf(const engine::ValueMap& entry) const {
@@ -63,7 +63,7 @@ int EffectItemStore::attributeOf(const engine::ValueMap& entry) const {
 
 engine::ValueMap* EffectItemStore::findEntry(int attribute, std::string_view id) {
   for (engine::Value& value : entries(attribute)) {
-    engine::ValueMap& entry = value.asValueMap();
+    engine::ValueMap& entry = value.asMap();
     if (engine::valueAt(entry, effect_.idKey).asString() == id && attributeOf(entry) == attribute)
       return &entry;
   }
@@ -225,13 +225,13 @@ void EffectItemStore::mergeScalars(const engine::ValueMap& oldRoot,
   // The first list is merged by the list store itself; the others here.
   for (size_t g = 1; g < effect_.groups.size(); ++g) {
     const std::string& key = effect_.groups[g].listKey;
-    const engine::ValueVector& oldList = engine::valueAt(oldRoot, key).asValueVector();
-    for (engine::Value& value : newRoot[key].asValueVector()) {
-      engine::ValueMap& newRow = value.asValueMap();
+    const engine::ValueVector& oldList = engine::valueAt(oldRoot, key).asVector();
+    for (engine::Value& value : newRoot[key].asVector()) {
+      engine::ValueMap& newRow = value.asMap();
       int id = engine::valueAt(newRow, effect_.idKey).asInt();
       for (const engine::Value& old : oldList) {
-        if (engine::valueAt(old.asValueMap(), effect_.idKey).asInt() == id) {
-          mergeRow(old.asValueMap(), newRow);
+        if (engine::valueAt(old.asMap(), effect_.idKey).asInt() == id) {
+          mergeRow(old.asMap(), newRow);
           break;
         }
       }

@@ -50,15 +50,15 @@ class EffectItemStore : public ListStore {
   template <typename F>
   void forEachEntry(F&& f) {
     for (const EffectListGroup& group : effect_.groups) {
-      for (engine::Value& entry : root()[group.listKey].asValueVector())
-        f(entry.asValueMap());
+      for (engine::Value& entry : root()[group.listKey].asVector())
+        f(entry.asMap());
     }
   }
   template <typename F>
   void forEachEntry(F&& f) const {
     for (const EffectListGroup& group : effect_.groups) {
-      for (const engine::Value& entry : engine::valueAt(root(), group.listKey).asValueVector())
-        f(entry.asValueMap());
+      for (const engine::Value& entry : engine::valueAt(root(), group.listKey).asVector())
+        f(entry.asMap());
     }
   }
   // The first entry of that attribute's list with that id text, or null.

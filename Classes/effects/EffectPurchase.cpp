@@ -58,7 +58,7 @@ void EffectItemStore::levelupEntry(engine::ValueMap& entry) {
 void EffectItemStore::toggleSelection(int attribute, std::string_view id) {
   bool exclusive = effect_.selection == EffectSelection::Exclusive;
   for (engine::Value& value : entries(attribute)) {
-    engine::ValueMap& entry = value.asValueMap();
+    engine::ValueMap& entry = value.asMap();
     int chosen = 0;
     if (engine::valueAt(entry, effect_.idKey).asString() == id)
       chosen = engine::valueAt(entry, kSelected).asInt() == 1 ? 0 : 1;

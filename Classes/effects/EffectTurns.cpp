@@ -37,7 +37,7 @@ void EffectItemStore::updateTurnCount(ZtTurnType type) {
   // other work (a skill attack, a business finish) that counts turns itself.
   for (int number : events) {
     engine::Value payload(number);
-    engine::EventDispatcher::getInstance().dispatchCustomEvent(
+    engine::EventDispatcher::getInstance().send(
         number == ZtIcQuestTime2 ? "ZT_EVENT_QUEST_TIME2" : "ZT_EVENT_CHARA_ATK2", &payload);
   }
 }

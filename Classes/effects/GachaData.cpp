@@ -58,7 +58,7 @@ engine::ValueMap GachaData::playGacha(int star) {
   std::vector<std::pair<engine::ValueMap*, int64_t>> candidates;
   int64_t total = 0;
   for (engine::Value& value : getGachaList()) {
-    engine::ValueMap& pet = value.asValueMap();
+    engine::ValueMap& pet = value.asMap();
     if (engine::valueAt(pet, kMaxFlag).asInt() != 0) continue;
     if (star >= 1 && engine::valueAt(pet, kStar).asInt() != star) continue;
     int64_t weight = engine::valueAt(pet, kWeight).asInt();

@@ -18,7 +18,7 @@ engine::ValueMap MonsterData::getMonster(int attribute, const std::string& id) {
 
 engine::ValueMap MonsterData::getSelectedMonster(ZtMonsterAttributeType attribute) {
   for (const engine::Value& value : entries(attribute)) {
-    if (engine::valueAt(value.asValueMap(), kSelected).asInt() == 1) return value.asValueMap();
+    if (engine::valueAt(value.asMap(), kSelected).asInt() == 1) return value.asMap();
   }
   return {};
 }

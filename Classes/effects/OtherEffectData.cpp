@@ -4,7 +4,7 @@
 #include "effects/EffectKeys.h"
 #include "effects/ItemConfigTable.h"
 #include "effects/MonsterData.h"
-#include "engine/anim/ResourceManager.h"
+#include "engine/anim/AnimationLibrary.h"
 #include "state/AppData.h"
 
 using namespace effect_keys;
@@ -17,10 +17,10 @@ void OtherEffectData::initialize() {
   static constexpr const char* kNames[] = {"boss_alert",     "effect31",      "burst",
                                            "effect6",        "effect14",      "effect7",
                                            "ss_gacha_start", "ss_gacha_ball", "ss_gacha_fin"};
-  auto& resources = engine::anim::ResourceManager::getInstance();
+  auto& resources = engine::anim::AnimationLibrary::getInstance();
   for (const char* name : kNames) {
     std::string path = std::string("ss_effect/") + name + "/" + name + ".ssbp";
-    resources.addData(name, path);  // a missing file is logged by the player
+    resources.add(name, path);  // a missing file is logged by the player
   }
 }
 

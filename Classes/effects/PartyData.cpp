@@ -56,7 +56,7 @@ void PartyData::chageParty(const std::string& id) {
 void PartyData::checkAndUpdateParty() {
   std::vector<std::string> messages;
   for (engine::Value& value : getPartyList()) {
-    engine::ValueMap& party = value.asValueMap();
+    engine::ValueMap& party = value.asMap();
     bool complete = isComplete(party);
     if (complete)
       messages.push_back(announcement("陣形効果、%sが発動", party));
@@ -69,8 +69,7 @@ void PartyData::checkAndUpdateParty() {
   save();
   for (const std::string& message : messages) {
     engine::Value payload(message);
-    engine::EventDispatcher::getInstance().dispatchCustomEvent("ZT_EVENT_CHARA_SCENE_HEADER",
-                                                               &payload);
+    engine::EventDispatcher::getInstance().send("ZT_EVENT_CHARA_SCENE_HEADER", &payload);
   }
 }
 

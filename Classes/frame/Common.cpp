@@ -216,33 +216,32 @@ int Common::rand(int min, int max) const {
 int64_t Common::getQuestDiffTime() const {
   auto& defaults = engine::UserDefault::getInstance();
   if (!defaults.hasKey(UserDefaultKeys::kQuestLastUpdateTime)) return 0;
-  return now() - defaults.getIntegerForKey(UserDefaultKeys::kQuestLastUpdateTime);
+  return now() - defaults.getInt(UserDefaultKeys::kQuestLastUpdateTime);
 }
 
 void Common::setStamina(int value, int64_t nextUpdate) {
   auto& defaults = engine::UserDefault::getInstance();
-  defaults.setIntegerForKey(UserDefaultKeys::kStaminaValue, value);
-  defaults.setIntegerForKey(UserDefaultKeys::kStaminaNextUpdate, clampToInt(nextUpdate));
+  defaults.setInt(UserDefaultKeys::kStaminaValue, value);
+  defaults.setInt(UserDefaultKeys::kStaminaNextUpdate, clampToInt(nextUpdate));
   defaults.flush();
 }
 
 void Common::initStamina() {
   auto& defaults = engine::UserDefault::getInstance();
-  defaults.setIntegerForKey(UserDefaultKeys::kStaminaValue, kMaxStamina);
+  defaults.setInt(UserDefaultKeys::kStaminaValue, kMaxStamina);
   defaults.flush();
 }
 
 int Common::getStamina() const {
   // A damaged store must not grant more entries than the maximum.
-  int value = engine::UserDefault::getInstance().getIntegerForKey(UserDefaultKeys::kStaminaValue);
+  int value = engine::UserDefault::getInstance().getInt(UserDefaultKeys::kStaminaValue);
   return std::clamp(value, 0, kMaxStamina);
 }
 
 void Common::updateStamina() {
   int value = getStamina();
   if (value == kMaxStamina) return;
-  int64_t next =
-      engine::UserDefault::getInstance().getIntegerForKey(UserDefaultKeys::kStaminaNextUpdate);
+  int64_t next = engine::UserDefault::getInstance().getInt(UserDefaultKeys::kStaminaNextUpdate);
   int64_t t = now();
   if (next == 0) {
     setStamina(value, t + kStaminaRecoverySeconds);
@@ -259,8 +258,7 @@ void Common::updateStamina() {
 
 void Common::useStamina(int amount) {
   int64_t value = std::clamp<int64_t>(int64_t{getStamina()} - amount, 0, kMaxStamina);
-  int64_t next =
-      engine::UserDefault::getInstance().getIntegerForKey(UserDefaultKeys::kStaminaNextUpdate);
+  int64_t next = engine::UserDefault::getInstance().getInt(UserDefaultKeys::kStaminaNextUpdate);
   if (next == 0) next = now() + kStaminaRecoverySeconds;
   setStamina(static_cast<int>(value), next);
 }
@@ -271,8 +269,7 @@ void Common::addStamina(int amount) {
 }
 
 std::string Common::getUpdateStaminaTime() const {
-  int64_t next =
-      engine::UserDefault::getInstance().getIntegerForKey(UserDefaultKeys::kStaminaNextUpdate);
+  int64_t next = engine::UserDefault::getInstance().getInt(UserDefaultKeys::kStaminaNextUpdate);
   long remaining = static_cast<long>(next - now());
   if (remaining < 0) return "";
   return format("%02ld:%02ld", remaining / 60, remaining % 60);
@@ -282,9 +279,9 @@ bool Common::isShowAndUpdateLoginPresent() {
   if (TutorialData::getInstance().getNextTutorial() != 0) return false;
   auto& defaults = engine::UserDefault::getInstance();
   int64_t t = now();
-  int64_t last = defaults.getIntegerForKey(UserDefaultKeys::kLoginBonusDate);
+  int64_t last = defaults.getInt(UserDefaultKeys::kLoginBonusDate);
   if (last == 0) {
-    defaults.setIntegerForKey(UserDefaultKeys::kLoginBonusDate, clampToInt(t));
+    defaults.setInt(UserDefaultKeys::kLoginBonusDate, clampToInt(t));
     defaults.flush();
     return true;
   }
@@ -294,15 +291,15 @@ bool Common::isShowAndUpdateLoginPresent() {
   const CsvTable& bonus = Csv::rows("loginbonus");
   if (!bonus.empty()) {
     int cycle = engine::parseLeadingInt(Csv::cell(bonus.back(), "day"));
-    int taken = defaults.getIntegerForKey(UserDefaultKeys::kLoginBonusNum);
+    int taken = defaults.getInt(UserDefaultKeys::kLoginBonusNum);
     if (taken == cycle && taken != 0) {
-      defaults.setIntegerForKey(UserDefaultKeys::kLoginBonusNum, 0);
+      defaults.setInt(UserDefaultKeys::kLoginBonusNum, 0);
       defaults.flush();
     }
   }
   if (days < 1) return false;  // same day, or the clock went back
-  if (days > 1) defaults.setIntegerForKey(UserDefaultKeys::kLoginBonusNum, 0);
-  defaults.setIntegerForKey(UserDefaultKeys::kLoginBonusDate, clampToInt(t));
+  if (days > 1) defaults.setInt(UserDefaultKeys::kLoginBonusNum, 0);
+  defaults.setInt(UserDefaultKeys::kLoginBonusDate, clampToInt(t));
   defaults.flush();
   return true;
 }

@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/SingletonRegistry.h"
 
@@ -101,7 +101,7 @@ const CsvTable& loadCached(const std::string& name, const std::vector<std::strin
     return kNoRows;
   }
   std::string path = "csv/" + name + ".csv";
-  std::optional<std::string> text = engine::FileUtils::getInstance().getStringFromFile(path);
+  std::optional<std::string> text = engine::Files::getInstance().readText(path);
   if (!text) {
     reportOnce(name, "table " + path + " not found: no rows");
     return kNoRows;

@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "engine/anim/ResourceManager.h"
+#include "engine/anim/AnimationLibrary.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/UserDefault.h"
 #include "engine/core/Value.h"
 #include "engine/event/EventDispatcher.h"
-#include "engine/scene/Director.h"
+#include "engine/scene/SceneRunner.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -42,13 +42,13 @@ constexpr double kSceneTransitionSeconds = 0.5;
 class StartUpScene : public engine::Scene {
  public:
   explicit StartUpScene(GameApplication::NextSceneFactory next) : next_(std::move(next)) {
-    const engine::Size size = engine::Director::getInstance().getVisibleSize();
+    const engine::Size size = engine::SceneRunner::getInstance().designSize();
     auto splash = engine::Sprite::create("splash.png");
     splash->setPosition(size.width / 2, size.height / 2);
     addChild(std::move(splash));
-    auto message = engine::Label::createWithTTF("Now Loding ... ", "LOGOG_UG.TTF", 9,
-                                                engine::Size(), engine::TextHAlignment::Center);
-    message->enableOutline(engine::Color4B{60, 27, 2, 255}, 1);
+    auto message = engine::Label::create("Now Loding ... ", "LOGOG_UG.TTF", 9,
+                                                engine::Size(), engine::HAlign::Center);
+    message->setOutline(engine::Rgba{60, 27, 2, 255}, 1);
     message->setPosition(size.width / 2, 48);
     addChild(std::move(message));
   }
@@ -65,12 +65,12 @@ class StartUpScene : public engine::Scene {
     StartUpResult result = StartUp::run(false, this);
     std::unique_ptr<engine::Scene> scene = next_ ? next_(result) : nullptr;
     if (!scene) return;
-    auto& director = engine::Director::getInstance();
+    auto& runner = engine::SceneRunner::getInstance();
     if (result.next == StartUpNextScene::Main) {
-      director.replaceScene(
-          engine::ProgressInOutTransition::create(kSceneTransitionSeconds, std::move(scene)));
+      runner.replace(
+          engine::OpeningBoxTransition::create(kSceneTransitionSeconds, std::move(scene)));
     } else {
-      director.replaceScene(
+      runner.replace(
           engine::CrossFadeTransition::create(kSceneTransitionSeconds, std::move(scene)));
     }
   }
@@ -99,7 +99,7 @@ void notify(const CsvRow& row, int64_t delaySeconds, int id) {
 
 void dispatch(const char* event, double amount) {
   engine::Value payload(amount);
-  engine::EventDispatcher::getInstance().dispatchCustomEvent(event, &payload);
+  engine::EventDispatcher::getInstance().send(event, &payload);
 }
 
 }  // namespace
@@ -111,9 +111,9 @@ GameApplication& GameApplication::getInstance() {
 bool GameApplication::applicationDidFinishLaunching() {
   background_ = false;
   ZTNative::setMovieReword();
-  engine::anim::ResourceManager::getInstance().createEffectBuffer(kEffectBufferSize);
+  engine::anim::AnimationLibrary::getInstance().reserveEffects(kEffectBufferSize);
   auto& defaults = engine::UserDefault::getInstance();
-  defaults.setIntegerForKey(UserDefaultKeys::kSelectGlobalMenu, kGlobalMenuAtLaunch);
+  defaults.setInt(UserDefaultKeys::kSelectGlobalMenu, kGlobalMenuAtLaunch);
   defaults.flush();
   // The drawing surface is the backend's (the launcher opens the window, or
   // runs headless), and a desktop has no screen-off timer to hold back.
@@ -124,26 +124,26 @@ bool GameApplication::applicationDidFinishLaunching() {
   ZTNative::cancelLocalNotification(kStaminaNotificationId);
   for (int id : kDailyNotificationIds)
     ZTNative::cancelLocalNotification(id);
-  engine::Director::getInstance().runWithScene(std::move(first));
+  engine::SceneRunner::getInstance().runFirst(std::move(first));
   return true;
 }
 
 void GameApplication::configureScreen() {
-  // The director fixes the rest of the screen: the 320 × 568 design area
+  // The scene runner fixes the rest of the screen: the 320 × 568 design area
   // fitted show-all, content scale 2.0, and no statistics overlay.
-  engine::Director::getInstance().setAnimationInterval(kFrameInterval);
+  engine::SceneRunner::getInstance().setFrameInterval(kFrameInterval);
 }
 
 void GameApplication::applicationDidEnterBackground() {
   background_ = true;
-  engine::Director::getInstance().pause();
+  engine::SceneRunner::getInstance().pause();
   Sound::pause();
-  double runs = engine::UserDefault::getInstance().getDoubleForKey(UserDefaultKeys::kRunningCount);
+  double runs = engine::UserDefault::getInstance().getDouble(UserDefaultKeys::kRunningCount);
   if (runs > 0) {
     setDailyNotification();
     setStaminaNotification();
   }
-  engine::EventDispatcher::getInstance().dispatchCustomEvent(kEventStopDropItem);
+  engine::EventDispatcher::getInstance().send(kEventStopDropItem);
 }
 
 void GameApplication::applicationWillEnterForeground() {
@@ -151,10 +151,10 @@ void GameApplication::applicationWillEnterForeground() {
   // stays exactly as it went to the background.
   if (ZTNative::isShowMovieReword()) return;
   int lastTick =
-      engine::UserDefault::getInstance().getIntegerForKey(UserDefaultKeys::kQuestLastUpdateTime);
+      engine::UserDefault::getInstance().getInt(UserDefaultKeys::kQuestLastUpdateTime);
   if (lastTick != 0 && background_) creditTimeAway();
   background_ = false;
-  engine::Director::getInstance().resume();
+  engine::SceneRunner::getInstance().resume();
   Sound::resume();
 }
 
@@ -184,7 +184,7 @@ void GameApplication::setDailyNotification() {
 void GameApplication::setStaminaNotification() {
   const int64_t stamina = Common::getInstance().getStamina();
   const int64_t next =
-      engine::UserDefault::getInstance().getIntegerForKey(UserDefaultKeys::kStaminaNextUpdate);
+      engine::UserDefault::getInstance().getInt(UserDefaultKeys::kStaminaNextUpdate);
   const int64_t full = stamina >= Common::kMaxStamina ? next
                                                       : next + (Common::kMaxStamina - stamina) *
                                                                    Common::kStaminaRecoverySeconds;

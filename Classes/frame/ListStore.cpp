@@ -7,11 +7,11 @@
 ListStore::ListStore(Config config) : config_(std::move(config)), file_(config_.fileName) {}
 
 engine::ValueVector& ListStore::list() {
-  return root()[config_.listKey].asValueVector();
+  return root()[config_.listKey].asVector();
 }
 
 const engine::ValueVector& ListStore::list() const {
-  return engine::valueAt(root(), config_.listKey).asValueVector();
+  return engine::valueAt(root(), config_.listKey).asVector();
 }
 
 CsvTable ListStore::loadMaster() const {
@@ -67,11 +67,11 @@ void ListStore::update() {
   // The first old entry of each id, so that long lists merge in linear time.
   std::unordered_map<int, const engine::ValueMap*> oldById;
   for (const engine::Value& old : list()) {
-    const engine::ValueMap& oldRow = old.asValueMap();
+    const engine::ValueMap& oldRow = old.asMap();
     oldById.try_emplace(engine::valueAt(oldRow, config_.idKey).asInt(), &oldRow);
   }
-  for (engine::Value& entry : document[config_.listKey].asValueVector()) {
-    engine::ValueMap& newRow = entry.asValueMap();
+  for (engine::Value& entry : document[config_.listKey].asVector()) {
+    engine::ValueMap& newRow = entry.asMap();
     auto old = oldById.find(engine::valueAt(newRow, config_.idKey).asInt());
     if (old != oldById.end()) mergeRow(*old->second, newRow);
   }

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "engine/core/AtomicFile.h"
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Plist.h"
 #include "engine/core/SingletonRegistry.h"
@@ -91,7 +91,7 @@ std::vector<std::string> stagedInFolder(std::vector<std::string>* pieces = nullp
 
 // Removes the staged copies and their pieces: what an undecided change left.
 bool removeStrays() {
-  auto& files = engine::FileUtils::getInstance();
+  auto& files = engine::Files::getInstance();
   std::vector<std::string> pieces;
   bool removed = true;
   for (const std::string& name : stagedInFolder(&pieces)) {
@@ -110,7 +110,7 @@ bool removeStrays() {
 // staged copy that does not read as a document never replaces a save: it is
 // kept aside for inspection and the save stays.
 bool moveIntoPlace(const std::string& name) {
-  auto& files = engine::FileUtils::getInstance();
+  auto& files = engine::Files::getInstance();
   std::string staged = stagedPath(name);
   engine::removeStaleTemporaries(staged);
   engine::ValueMapRead read = files.readValueMap(staged);
@@ -128,7 +128,7 @@ bool moveIntoPlace(const std::string& name) {
 // Removes the journal of a change now wholly in place; an unusable one is
 // kept aside for inspection instead.
 bool dropJournal(bool unusable) {
-  if (!unusable) return engine::FileUtils::getInstance().removeFile(journalPath());
+  if (!unusable) return engine::Files::getInstance().removeFile(journalPath());
   std::string aside = moveAsideDamaged(journalPath());
   if (!aside.empty()) engine::logError("the unusable save journal is kept as " + aside);
   return !aside.empty();
@@ -153,10 +153,9 @@ bool finishPending() {
 // The file names a journal lists; false when it is not a journal of ours.
 bool readJournal(const engine::ValueMap& journal, std::vector<std::string>& names) {
   const engine::Value& files = engine::valueAt(journal, kJournalFilesKey);
-  if (files.getType() != engine::Value::Type::Vector) return false;
-  for (const engine::Value& file : files.asValueVector()) {
-    if (file.getType() != engine::Value::Type::String || !isPlainName(file.asString()))
-      return false;
+  if (files.kind() != engine::Value::Type::Vector) return false;
+  for (const engine::Value& file : files.asVector()) {
+    if (file.kind() != engine::Value::Type::String || !isPlainName(file.asString())) return false;
     names.push_back(file.asString());
   }
   return true;
@@ -220,7 +219,7 @@ bool SaveBatch::commit() {
     if (file->needsWrite()) changed.push_back(file);
   }
   if (changed.empty()) return committed_ = true;
-  if (engine::FileUtils::getInstance().isFileExist(journalPath())) {
+  if (engine::Files::getInstance().fileExists(journalPath())) {
     // Only recoverInterrupted() may decide about a journal found on disk.
     engine::logError("save batch " + name_ + " not written: an unrecovered journal lies in " +
                      saveFolder());
@@ -273,8 +272,8 @@ void SaveBatch::rollBack() {
 }
 
 void SaveBatch::recoverInterrupted() {
-  auto& files = engine::FileUtils::getInstance();
-  if (!files.isDirectoryExist(saveFolder())) return;
+  auto& files = engine::Files::getInstance();
+  if (!files.dirExists(saveFolder())) return;
   std::string journal = journalPath();
   engine::removeStaleTemporaries(journal);
   engine::ValueMapRead read = files.readValueMap(journal);

@@ -2,7 +2,7 @@
 
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Clock.h"
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Plist.h"
 #include "frame/SaveBatch.h"
@@ -25,7 +25,7 @@ void keepAside(const std::string& path, const std::string& error) {
 // to be moved into place, that is its staged copy. A staged copy that cannot
 // be read is left for the move to keep aside; the save itself is read then.
 engine::ValueMapRead readDocument(const std::string& path) {
-  auto& files = engine::FileUtils::getInstance();
+  auto& files = engine::Files::getInstance();
   std::string source = SaveBatch::destinationFor(path);
   if (source != path) {
     engine::ValueMapRead staged = files.readValueMap(source);
@@ -39,22 +39,22 @@ engine::ValueMapRead readDocument(const std::string& path) {
 }  // namespace
 
 std::string saveFolder() {
-  return engine::FileUtils::getInstance().getWritablePath() + "ztmaster";
+  return engine::Files::getInstance().writableDir() + "ztmaster";
 }
 
 std::string moveAsideDamaged(const std::string& path) {
-  auto& files = engine::FileUtils::getInstance();
+  auto& files = engine::Files::getInstance();
   std::string base = path + ".damaged-" + std::to_string(engine::Clock::current().nowSeconds());
   std::string target = base;
-  for (int n = 1; files.isFileExist(target); ++n)
+  for (int n = 1; files.fileExists(target); ++n)
     target = base + "-" + std::to_string(n);
   return files.renameFile(path, target) ? target : std::string();
 }
 
 void ensureSaveFolder() {
-  auto& files = engine::FileUtils::getInstance();
+  auto& files = engine::Files::getInstance();
   std::string folder = saveFolder();
-  if (!files.isDirectoryExist(folder) && !files.createDirectory(folder)) {
+  if (!files.dirExists(folder) && !files.makeDirs(folder)) {
     engine::logError("cannot create the save folder " + folder);
   }
 }
@@ -63,7 +63,7 @@ SaveFile::SaveFile(std::string fileName)
     : fileName_(std::move(fileName)), path_(saveFolder() + "/" + fileName_) {}
 
 bool SaveFile::exists() const {
-  return engine::FileUtils::getInstance().isFileExist(path_);
+  return engine::Files::getInstance().fileExists(path_);
 }
 
 bool SaveFile::needsWrite() const {

@@ -1,6 +1,6 @@
 #include "frame/SearchPaths.h"
 
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 
 std::vector<std::string> gameSearchPaths(const std::string& writablePath) {
   const std::string assets = writablePath + "assets";
@@ -18,6 +18,6 @@ std::vector<std::string> gameSearchPaths(const std::string& writablePath) {
 }
 
 void configureSearchPaths() {
-  auto& files = engine::FileUtils::getInstance();
-  files.setSearchPaths(gameSearchPaths(files.getWritablePath()));
+  auto& files = engine::Files::getInstance();
+  files.setSearchDirs(gameSearchPaths(files.writableDir()));
 }

@@ -1,6 +1,6 @@
 #include "frame/Settings.h"
 
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -9,7 +9,7 @@ constexpr const char* kFileName = "settings.plist";
 
 // Reads one settings file into `values`, key by key over what is there.
 void overlay(engine::ValueMap& values, const std::string& path) {
-  engine::ValueMapRead read = engine::FileUtils::getInstance().readValueMap(path);
+  engine::ValueMapRead read = engine::Files::getInstance().readValueMap(path);
   if (read.status == engine::ReadStatus::Damaged) {
     engine::logWarning("settings file " + path + " is damaged (" + read.error + "); ignored");
   }
@@ -24,16 +24,16 @@ Settings& Settings::getInstance() {
 }
 
 Settings::Settings() {
-  auto& files = engine::FileUtils::getInstance();
+  auto& files = engine::Files::getInstance();
   for (const std::string& root : files.getContentRoots()) {
     std::string path = root + "/" + kFileName;
-    if (files.isFileExist(path)) {
+    if (files.fileExists(path)) {
       overlay(values_, path);
       break;
     }
   }
-  std::string local = files.getWritablePath() + kFileName;
-  if (files.isFileExist(local)) overlay(values_, local);
+  std::string local = files.writableDir() + kFileName;
+  if (files.fileExists(local)) overlay(values_, local);
 }
 
 std::string Settings::getString(std::string_view key, std::string_view fallback) const {

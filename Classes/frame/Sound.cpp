@@ -5,8 +5,8 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/audio/AudioEngine.h"
-#include "engine/core/FileUtils.h"
+#include "engine/audio/AudioOutput.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -59,7 +59,7 @@ const SoundEntry* findSound(int number) {
 
 // Downloaded content lives in the writable directory's "assets" folder.
 std::string assetsDir() {
-  return engine::FileUtils::getInstance().getWritablePath() + "assets";
+  return engine::Files::getInstance().writableDir() + "assets";
 }
 
 std::string fileName(const SoundEntry& entry) {
@@ -83,8 +83,8 @@ std::optional<int> stageNumber(const std::string& stageKey) {
   return value;
 }
 
-engine::AudioEngine& audio() {
-  return engine::AudioEngine::current();
+engine::AudioOutput& audio() {
+  return engine::AudioOutput::current();
 }
 
 }  // namespace
@@ -94,13 +94,13 @@ Sound& Sound::state() {
 }
 
 std::string Sound::locate(const std::string& name) {
-  auto& files = engine::FileUtils::getInstance();
-  std::string path = files.fullPathForFilename(name);
+  auto& files = engine::Files::getInstance();
+  std::string path = files.resolve(name);
   // Until a content update has downloaded a sound, the copy packaged with the
   // game under the same name serves.
   const std::string downloaded = assetsDir() + "/";
   if (path.empty() && name.starts_with(downloaded))
-    path = files.fullPathForFilename(std::string_view(name).substr(downloaded.size()));
+    path = files.resolve(std::string_view(name).substr(downloaded.size()));
   // Battle effects repeat many times a second: one line per missing file.
   if (path.empty() && reportedMissing_.insert(name).second) {
     engine::logWarning("sound: file not found: " + name);
@@ -113,7 +113,7 @@ double Sound::playbackRate(bool pitched) const {
   double speed = attackSpeed_();
   if (!std::isfinite(speed) || speed == 1.0) return 1.0;
   // A slow pace (interval near or above 2 s) would give no or negative rate.
-  return std::clamp(2.0 - speed, engine::AudioEngine::kMinRate, engine::AudioEngine::kMaxRate);
+  return std::clamp(2.0 - speed, engine::AudioOutput::kMinRate, engine::AudioOutput::kMaxRate);
 }
 
 void Sound::play(int number) {
@@ -124,12 +124,12 @@ void Sound::play(int number) {
   std::string path = self.locate(fileName(*entry));
   if (path.empty()) return;
   if (entry->kind == Kind::Bgm) {
-    audio().playBackgroundMusic(path, true);
+    audio().playMusic(path, true);
     self.nowPlaying_ = number;
     return;
   }
   double rate = self.playbackRate(entry->kind == Kind::PitchedEffect);
-  self.fxId_ = audio().playEffect(path, false, rate, 0.0, 1.0);
+  self.fxId_ = audio().playSound(path, false, rate, 0.0, 1.0);
 }
 
 unsigned Sound::playFxLoop(int number, double rate) {
@@ -137,7 +137,7 @@ unsigned Sound::playFxLoop(int number, double rate) {
   if (!entry || entry->kind == Kind::Bgm) return 0;
   std::string path = state().locate(fileName(*entry));
   if (path.empty()) return 0;
-  return audio().playEffect(path, true, rate, 0.0, 1.0);
+  return audio().playSound(path, true, rate, 0.0, 1.0);
 }
 
 void Sound::playStageBgm(const std::string& stageKey) {
@@ -146,43 +146,43 @@ void Sound::playStageBgm(const std::string& stageKey) {
   if (!stage || *stage == self.nowPlaying_) return;
   std::string path = self.locate(stageMusicName(stageKey));
   if (path.empty()) return;
-  audio().playBackgroundMusic(path, true);
+  audio().playMusic(path, true);
   self.nowPlaying_ = *stage;
 }
 
 void Sound::stopBgm() {
-  audio().stopBackgroundMusic();
+  audio().stopMusic();
   state().nowPlaying_ = ZT_SOUND_NONE;
 }
 
 void Sound::stop(int type) {
   switch (type) {
     case ZT_SOUND_TYPE_BGM: stopBgm(); break;
-    case ZT_SOUND_TYPE_FX: audio().stopEffect(state().fxId_); break;
+    case ZT_SOUND_TYPE_FX: audio().stopSound(state().fxId_); break;
     default:
       // The music keeps playing, but is forgotten: the next play of it
       // starts it again from the beginning.
-      audio().stopAllEffects();
+      audio().stopAllSounds();
       state().nowPlaying_ = ZT_SOUND_NONE;
       break;
   }
 }
 
 void Sound::stopFx(unsigned effectId) {
-  audio().stopEffect(effectId);
+  audio().stopSound(effectId);
 }
 
 void Sound::pause() {
-  audio().pauseBackgroundMusic();
+  audio().pauseMusic();
 }
 
 void Sound::resume() {
-  audio().resumeBackgroundMusic();
+  audio().resumeMusic();
 }
 
 void Sound::volume(int type, double volume) {
-  if (type != ZT_SOUND_TYPE_FX) audio().setBackgroundMusicVolume(volume);
-  if (type != ZT_SOUND_TYPE_BGM) audio().setEffectsVolume(volume);
+  if (type != ZT_SOUND_TYPE_FX) audio().setMusicVolume(volume);
+  if (type != ZT_SOUND_TYPE_BGM) audio().setSoundVolume(volume);
 }
 
 void Sound::preLoadStatic() {
@@ -192,9 +192,9 @@ void Sound::preLoadStatic() {
     std::string path = self.locate(entry.file);
     if (path.empty()) continue;
     if (entry.kind == Kind::Bgm) {
-      audio().preloadBackgroundMusic(path);
+      audio().preloadMusic(path);
     } else {
-      audio().preloadEffect(path);
+      audio().preloadSound(path);
     }
   }
 }
@@ -204,12 +204,12 @@ void Sound::preLoad(const std::vector<std::string>& stageKeys) {
   for (const auto& entry : kSounds) {
     if (!entry.downloaded) continue;
     std::string path = self.locate(fileName(entry));
-    if (!path.empty()) audio().preloadEffect(path);
+    if (!path.empty()) audio().preloadSound(path);
   }
   for (const auto& key : stageKeys) {
     if (!stageNumber(key)) continue;
     std::string path = self.locate(stageMusicName(key));
-    if (!path.empty()) audio().preloadBackgroundMusic(path);
+    if (!path.empty()) audio().preloadMusic(path);
   }
 }
 

@@ -10,7 +10,7 @@
 
 #include "engine/action/Action.h"
 
-class SoundFade : public engine::ActionInterval {
+class SoundFade : public engine::TimedAction {
  public:
   // target is a volume from 0.0 to 1.0.
   static std::unique_ptr<SoundFade> create(double duration, double target, bool pauseAtEnd);
@@ -18,7 +18,7 @@ class SoundFade : public engine::ActionInterval {
   SoundFade(const SoundFade&) = delete;
   SoundFade& operator=(const SoundFade&) = delete;
 
-  void startWithTarget(engine::Node* target) override;
+  void start(engine::Node* target) override;
   void update(double progress) override;
   void stop() override;
 

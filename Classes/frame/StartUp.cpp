@@ -54,7 +54,7 @@ StartUpStore appDataStore() {
           [] {
             return counted(
                 engine::valueAt(AppData::getInstance().getUserData(), AppDataKeys::kStage)
-                    .asValueVector()
+                    .asVector()
                     .size(),
                 "enemies left in the stage");
           },
@@ -95,7 +95,7 @@ StartUpStore mixItemStore() {
 // "ZT_RUNNING_COUNT" as a count: a value no start could have written (negative,
 // not finite) counts as no completed start.
 double completedRuns() {
-  double runs = engine::UserDefault::getInstance().getDoubleForKey(UserDefaultKeys::kRunningCount);
+  double runs = engine::UserDefault::getInstance().getDouble(UserDefaultKeys::kRunningCount);
   if (std::isfinite(runs) && runs >= 0) return runs;
   engine::logWarning("start-up: unreadable run count, starting as a first run");
   return 0;
@@ -166,7 +166,7 @@ StartUpResult StartUp::run(bool contentUpdated, engine::Node* fadeCarrier,
 
   if (result.firstRun) Common::getInstance().initStamina();
   auto& defaults = engine::UserDefault::getInstance();
-  defaults.setDoubleForKey(UserDefaultKeys::kRunningCount, result.previousRuns + 1);
+  defaults.setDouble(UserDefaultKeys::kRunningCount, result.previousRuns + 1);
   defaults.flush();
   return result;
 }

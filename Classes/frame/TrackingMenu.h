@@ -29,9 +29,9 @@ class TrackingMenu : public engine::Menu {
     return menu;
   }
   // A first item followed by the others.
-  static std::unique_ptr<TrackingMenu> createWithItems(
+  static std::unique_ptr<TrackingMenu> createWith(
       std::unique_ptr<engine::MenuItem> item, std::vector<std::unique_ptr<engine::MenuItem>> more);
-  static std::unique_ptr<TrackingMenu> createWithArray(
+  static std::unique_ptr<TrackingMenu> createWith(
       std::vector<std::unique_ptr<engine::MenuItem>> items);
 
   // An empty callback turns tracking off.
@@ -40,10 +40,10 @@ class TrackingMenu : public engine::Menu {
   void update(float dt) override;
 
  protected:
-  bool onTouchBegan(const engine::Touch& touch) override;
-  void onTouchMoved(const engine::Touch& touch) override;
-  void onTouchEnded(const engine::Touch& touch) override;
-  void onTouchCancelled(const engine::Touch& touch) override;
+  bool onPress(const engine::Touch& touch) override;
+  void onDrag(const engine::Touch& touch) override;
+  void onRelease(const engine::Touch& touch) override;
+  void onCancel(const engine::Touch& touch) override;
 
  private:
   TrackingCallback tracking_;

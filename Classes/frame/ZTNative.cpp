@@ -76,7 +76,7 @@ void ZTNative::requestMovieReword(int type, int min, int max) {
   double amount = Common::getInstance().rand(min, max);
   if (type == ztMovieRewordTypeCoin) {
     std::string baseText =
-        engine::UserDefault::getInstance().getStringForKey(UserDefaultKeys::kMovieRewordCoinBase);
+        engine::UserDefault::getInstance().getString(UserDefaultKeys::kMovieRewordCoinBase);
     amount *= Bigint(baseText).toDouble();
     if (std::isfinite(amount)) amount = Bigint::fromDouble(amount).toDouble();
   }

@@ -108,7 +108,7 @@ void MissionData::mergeRow(const engine::ValueMap& oldRow, engine::ValueMap& new
 
 engine::ValueMap* MissionData::findMission(const std::string& id) {
   for (engine::Value& entry : list()) {
-    engine::ValueMap& map = entry.asValueMap();
+    engine::ValueMap& map = entry.asMap();
     if (engine::valueAt(map, kId).asString() == id) return &map;
   }
   return nullptr;
@@ -116,7 +116,7 @@ engine::ValueMap* MissionData::findMission(const std::string& id) {
 
 engine::ValueMap MissionData::getMission(const std::string& id) const {
   for (const engine::Value& entry : list()) {
-    const engine::ValueMap& map = entry.asValueMap();
+    const engine::ValueMap& map = entry.asMap();
     if (engine::valueAt(map, kId).asString() == id) return map;
   }
   return {};
@@ -135,12 +135,12 @@ engine::ValueMap MissionData::getMissionInfo(const std::string& id, int level) c
 
 void MissionData::countUpMissionType(ZtMissionUnit unit, const std::optional<std::string>& name) {
   auto entry = std::find_if(list().begin(), list().end(), [unit](const engine::Value& value) {
-    return engine::valueAt(value.asValueMap(), kId).asInt() == static_cast<int>(unit);
+    return engine::valueAt(value.asMap(), kId).asInt() == static_cast<int>(unit);
   });
   if (entry == list().end()) return;
-  engine::ValueMap& mission = entry->asValueMap();
+  engine::ValueMap& mission = entry->asMap();
   if (name) {
-    engine::ValueVector& counted = mission[kInfo].asValueVector();
+    engine::ValueVector& counted = mission[kInfo].asVector();
     auto same = [&name](const engine::Value& v) { return v.asString() == *name; };
     if (std::any_of(counted.begin(), counted.end(), same)) return;
     counted.emplace_back(*name);
@@ -166,7 +166,7 @@ void MissionData::levelupMission(const std::string& id) {
 double MissionData::getMissionRewordCount() const {
   double count = 0;
   for (const engine::Value& entry : list()) {
-    if (engine::valueAt(entry.asValueMap(), kReceive).asInt() == 1) count += 1;
+    if (engine::valueAt(entry.asMap(), kReceive).asInt() == 1) count += 1;
   }
   return count;
 }

@@ -82,11 +82,11 @@ void carryProgress(const engine::ValueVector& oldList, engine::ValueVector& newL
                    std::initializer_list<const char*> keys) {
   std::unordered_map<std::string, const engine::ValueMap*> oldById;
   for (const engine::Value& old : oldList) {
-    const engine::ValueMap& oldEntry = old.asValueMap();
+    const engine::ValueMap& oldEntry = old.asMap();
     oldById.try_emplace(engine::valueAt(oldEntry, kId).asString(), &oldEntry);
   }
   for (engine::Value& value : newList) {
-    engine::ValueMap& entry = value.asValueMap();
+    engine::ValueMap& entry = value.asMap();
     auto old = oldById.find(engine::valueAt(entry, kId).asString());
     if (old == oldById.end()) continue;
     for (const char* key : keys) {
@@ -126,7 +126,7 @@ void MixItemData::initialize() {
   document[kDrop] = engine::ValueVector(kDropFrameCount, engine::Value(""));
   document[kMaterialList] = buildMaterials(materials);
   document[kItemList] = buildItems(items);
-  unlockRunningBusinesses(document[kMaterialList].asValueVector());
+  unlockRunningBusinesses(document[kMaterialList].asVector());
   hasRows(items, kItemTable, "nothing can be mixed");
   if (!hasRows(materials, kMaterialTable, "nothing drops; the next start builds the save")) {
     // Without materials nothing can change, so nothing needs writing; the
@@ -148,12 +148,12 @@ void MixItemData::update() {
   engine::ValueMap document;
   document[kDrop] = dropFrames();  // by position
 
-  engine::ValueVector& newMaterials = document[kMaterialList].asValueVector();
+  engine::ValueVector& newMaterials = document[kMaterialList].asVector();
   newMaterials = buildMaterials(materials);
   unlockRunningBusinesses(newMaterials);
   carryProgress(getMixItemList(ztMixItemTypeMaterial), newMaterials,
                 {kDropNowSecond, kQuestFlag, kCount, kTotalCount, kTotalBuyCount, kValid});
-  engine::ValueVector& newItems = document[kItemList].asValueVector();
+  engine::ValueVector& newItems = document[kItemList].asVector();
   newItems = buildItems(items);
   carryProgress(getMixItemList(ztMixItemTypeItem), newItems,
                 {kCount, kTotalCount, kTotalBuyCount, kValid});
@@ -166,15 +166,15 @@ bool MixItemData::save() {
 }
 
 engine::ValueVector& MixItemData::getMixItemList(int type) {
-  if (type == ztMixItemTypeItem) return file_.root()[kItemList].asValueVector();
-  if (type == ztMixItemTypeMaterial) return file_.root()[kMaterialList].asValueVector();
+  if (type == ztMixItemTypeItem) return file_.root()[kItemList].asVector();
+  if (type == ztMixItemTypeMaterial) return file_.root()[kMaterialList].asVector();
   none_.clear();
   return none_;
 }
 
 engine::ValueMap* MixItemData::findIn(int type, std::string_view id) {
   for (engine::Value& value : getMixItemList(type)) {
-    engine::ValueMap& entry = value.asValueMap();
+    engine::ValueMap& entry = value.asMap();
     if (engine::valueAt(entry, kId).asString() == id) return &entry;
   }
   return nullptr;
@@ -236,8 +236,8 @@ void MixItemData::buyMixItem(int type, std::string_view id) {
 int MixItemData::haveDropItemCount() const {
   int64_t total = 0;
   for (const char* list : {kMaterialList, kItemList}) {
-    for (const engine::Value& value : engine::valueAt(file_.root(), list).asValueVector())
-      total += engine::valueAt(value.asValueMap(), kCount).asInt();
+    for (const engine::Value& value : engine::valueAt(file_.root(), list).asVector())
+      total += engine::valueAt(value.asMap(), kCount).asInt();
   }
   return static_cast<int>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
 }

@@ -38,7 +38,7 @@ void restartClock(engine::ValueMap& material) {
 
 void MixItemData::unlockIn(engine::ValueVector& materials, std::string_view quest_id) {
   for (engine::Value& value : materials) {
-    engine::ValueMap& material = value.asValueMap();
+    engine::ValueMap& material = value.asMap();
     if (engine::valueAt(material, kDropQuestId).asString() != quest_id) continue;
     material[kQuestFlag] = 1;
     if (clockOf(material) <= 0) restartClock(material);
@@ -47,7 +47,7 @@ void MixItemData::unlockIn(engine::ValueVector& materials, std::string_view ques
 
 void MixItemData::unlockRunningBusinesses(engine::ValueVector& materials) {
   for (const engine::Value& value : QuestData::getInstance().getQuestList()) {
-    const engine::ValueMap& quest = value.asValueMap();
+    const engine::ValueMap& quest = value.asMap();
     if (engine::valueAt(quest, QuestKeys::kAuto).asInt() == 1)
       unlockIn(materials, engine::valueAt(quest, QuestKeys::kId).asString());
   }
@@ -61,10 +61,10 @@ void MixItemData::updateMaterialQeustFlag(std::string_view quest_id) {
 engine::ValueVector& MixItemData::dropFrames() {
   // A damaged save may hold a vector of another length or other kinds of
   // values; the frames are always ten texts.
-  engine::ValueVector& frames = file_.root()[kDrop].asValueVector();
+  engine::ValueVector& frames = file_.root()[kDrop].asVector();
   frames.resize(kDropFrameCount, engine::Value(""));
   for (engine::Value& frame : frames) {
-    if (frame.getType() != engine::Value::Type::String) frame = engine::Value(frame.asString());
+    if (frame.kind() != engine::Value::Type::String) frame = engine::Value(frame.asString());
   }
   return frames;
 }
@@ -112,7 +112,7 @@ void MixItemData::countDownDropTime(int seconds) {
   // Time never runs backwards for the clocks; all frames full stops them.
   if (seconds <= 0 || !hasOpenDropFrame()) return;
   for (engine::Value& value : getMixItemList(ztMixItemTypeMaterial)) {
-    engine::ValueMap& material = value.asValueMap();
+    engine::ValueMap& material = value.asMap();
     int clock = clockOf(material);
     if (!isDropping(material) || clock <= 0) continue;
     material[kDropNowSecond] = std::max(0, clock - seconds);
@@ -123,7 +123,7 @@ void MixItemData::countDownDropTime(int seconds) {
 std::string MixItemData::getDropItem() {
   std::vector<std::string> ready;
   for (const engine::Value& value : getMixItemList(ztMixItemTypeMaterial)) {
-    const engine::ValueMap& material = value.asValueMap();
+    const engine::ValueMap& material = value.asMap();
     if (isDropping(material) && clockOf(material) <= 0)
       ready.push_back(engine::valueAt(material, kId).asString());
   }
@@ -136,7 +136,7 @@ std::vector<std::string> MixItemData::backgroundDropItem(double seconds) {
   constexpr double kMaxRepeats = 10;
   std::vector<std::string> dropped;
   for (const engine::Value& value : getMixItemList(ztMixItemTypeMaterial)) {
-    const engine::ValueMap& material = value.asValueMap();
+    const engine::ValueMap& material = value.asMap();
     double clock = clockOf(material);
     if (!isDropping(material) || clock - seconds > 0) continue;
     // An interval of no wait drops at most once per second, as the battle's

@@ -29,10 +29,10 @@ std::optional<engine::ValueMap> isAllItemMatch(int method, const MixSlots& slots
   if (!anyPiece || method < ztMixItemMethod1 || method > ztMixItemMethod4) return std::nullopt;
   const engine::ValueVector& items = MixItemData::getInstance().getMixItemList(ztMixItemTypeItem);
   auto last = std::find_if(items.rbegin(), items.rend(), [&](const engine::Value& value) {
-    return meetsRecipe(value.asValueMap(), method, slots);
+    return meetsRecipe(value.asMap(), method, slots);
   });
   if (last == items.rend()) return std::nullopt;
-  return last->asValueMap();
+  return last->asMap();
 }
 
 MixOutcome mix(int method, const MixSlots& slots) {

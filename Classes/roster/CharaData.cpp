@@ -6,7 +6,7 @@
 
 #include "effects/EffectData.h"
 #include "effects/EffectTypes.h"
-#include "engine/anim/ResourceManager.h"
+#include "engine/anim/AnimationLibrary.h"
 #include "frame/Bigint.h"
 #include "state/AppData.h"
 
@@ -45,7 +45,7 @@ void registerFigure() {
   std::snprintf(set, sizeof set, "chara%d", kFigureSet);
   char path[96];
   std::snprintf(path, sizeof path, "ss/%s/%s.ssbp", set, set);
-  engine::anim::ResourceManager::getInstance().addData(set, path);
+  engine::anim::AnimationLibrary::getInstance().add(set, path);
 }
 
 }  // namespace
@@ -113,8 +113,8 @@ void CharaData::update() {
   // The first hero is owned from the start, even when a content update moved
   // a hero that was never bought to the front.
   engine::ValueVector& entries = list();
-  if (!entries.empty() && engine::valueAt(entries.front().asValueMap(), kLevel).asInt() == 0) {
-    engine::ValueMap& first = entries.front().asValueMap();
+  if (!entries.empty() && engine::valueAt(entries.front().asMap(), kLevel).asInt() == 0) {
+    engine::ValueMap& first = entries.front().asMap();
     first[kLevel] = 1;
     if (atLastLevel(1, engine::valueAt(first, kLevelMax).asInt())) first[kComplete] = 1;
     save();
@@ -124,7 +124,7 @@ void CharaData::update() {
 engine::ValueMap CharaData::getCurrentData(bool purchase) const {
   const engine::ValueMap* lastComplete = nullptr;
   for (const engine::Value& value : list()) {
-    const engine::ValueMap& entry = value.asValueMap();
+    const engine::ValueMap& entry = value.asMap();
     if (isComplete(entry)) {
       lastComplete = &entry;
       continue;
@@ -133,14 +133,14 @@ engine::ValueMap CharaData::getCurrentData(bool purchase) const {
     return lastComplete ? *lastComplete : engine::ValueMap{};
   }
   // Every hero complete: the last one.
-  return list().empty() ? engine::ValueMap{} : list().back().asValueMap();
+  return list().empty() ? engine::ValueMap{} : list().back().asMap();
 }
 
 engine::ValueMap* CharaData::purchaseTarget() {
   for (engine::Value& value : list()) {
-    if (!isComplete(value.asValueMap())) return &value.asValueMap();
+    if (!isComplete(value.asMap())) return &value.asMap();
   }
-  return list().empty() ? nullptr : &list().back().asValueMap();
+  return list().empty() ? nullptr : &list().back().asMap();
 }
 
 engine::ValueMap CharaData::getCharaData(const std::string& chara_id,
@@ -159,7 +159,7 @@ engine::ValueMap CharaData::getCharaData(const std::string& chara_id,
 
 engine::ValueMap CharaData::getNextLevelData(const std::string& chara_id) const {
   for (const engine::Value& value : list()) {
-    const engine::ValueMap& entry = value.asValueMap();
+    const engine::ValueMap& entry = value.asMap();
     if (engine::valueAt(entry, kId).asString() != chara_id) continue;
     int level = engine::valueAt(entry, kLevel).asInt();
     if (level >= engine::valueAt(entry, kLevelMax).asInt()) return {};

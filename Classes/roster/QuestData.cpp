@@ -52,7 +52,7 @@ void QuestData::mergeRow(const engine::ValueMap& oldRow, engine::ValueMap& newRo
 
 engine::ValueMap* QuestData::findQuest(const std::string& quest_id) {
   for (engine::Value& value : list()) {
-    engine::ValueMap& entry = value.asValueMap();
+    engine::ValueMap& entry = value.asMap();
     if (engine::valueAt(entry, kId).asString() == quest_id) return &entry;
   }
   return nullptr;
@@ -121,7 +121,7 @@ void QuestData::unlockMaterialsFor(const std::string& quest_id) {
 
 engine::ValueMap QuestData::getNextAutoQuestInfo() const {
   for (const engine::Value& value : list()) {
-    if (engine::valueAt(value.asValueMap(), kAuto).asInt() == 0) return value.asValueMap();
+    if (engine::valueAt(value.asMap(), kAuto).asInt() == 0) return value.asMap();
   }
   return {};
 }

@@ -42,7 +42,7 @@ double QuestData::countDown() {
   if (list().empty()) return 0;
   Bigint total;
   for (engine::Value& value : list()) {
-    engine::ValueMap& entry = value.asValueMap();
+    engine::ValueMap& entry = value.asMap();
     if (!ticks(entry)) continue;
     bool autoRun = engine::valueAt(entry, kAuto).asInt() == 1;
     int left = engine::valueAt(entry, kNowSecond).asInt();
@@ -71,7 +71,7 @@ double QuestData::backgroundQuestReword(double seconds) const {
   double runFactor = factor(ZtIcQuestTime);
   double autoFactor = factor(ZtIcAutoQuestGetCurrencyId1);
   for (const engine::Value& value : list()) {
-    const engine::ValueMap& entry = value.asValueMap();
+    const engine::ValueMap& entry = value.asMap();
     if (engine::valueAt(entry, kAuto).asInt() == 0) continue;
     double runLength = engine::valueAt(entry, kSecond).asInt() * runFactor;
     // A run of no length cannot be counted; it would pay without bound.
@@ -89,17 +89,17 @@ engine::ValueMap QuestData::randomFinishQuest() {
   std::mt19937 generator(engine::Random::next32());
   std::shuffle(shuffled.begin(), shuffled.end(), generator);
   auto running = [](const engine::Value& value) {
-    const engine::ValueMap& entry = value.asValueMap();
+    const engine::ValueMap& entry = value.asMap();
     return engine::valueAt(entry, kNowSecond).asInt() > 0 &&
            engine::valueAt(entry, kAuto).asInt() == 1;
   };
   auto chosen = std::find_if(shuffled.begin(), shuffled.end(), running);
   if (chosen == shuffled.end()) return {};
-  int id = engine::valueAt(chosen->asValueMap(), kId).asInt();
+  int id = engine::valueAt(chosen->asMap(), kId).asInt();
   auto stored = std::find_if(list().begin(), list().end(), [id](const engine::Value& value) {
-    return engine::valueAt(value.asValueMap(), kId).asInt() == id;
+    return engine::valueAt(value.asMap(), kId).asInt() == id;
   });
-  engine::ValueMap& entry = stored->asValueMap();
+  engine::ValueMap& entry = stored->asMap();
   entry[kNowSecond] = 0;
   Bigint income = Bigint(baseIncome(entry)).scaled(factor(ZtIcQuestGetCurrencyId1));
   Bigint reward = income.scaled(factor(ZtIcAutoQuestGetCurrencyId1));

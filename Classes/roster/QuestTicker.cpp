@@ -22,8 +22,8 @@ double QuestTicker::advance(double elapsed) {
   double gold = QuestData::getInstance().countDown();
   if (gold > 0) AppData::getInstance().addCoin(gold);
   auto& defaults = engine::UserDefault::getInstance();
-  defaults.setIntegerForKey(UserDefaultKeys::kQuestLastUpdateTime,
-                            static_cast<int>(engine::Clock::current().nowSeconds()));
+  defaults.setInt(UserDefaultKeys::kQuestLastUpdateTime,
+                  static_cast<int>(engine::Clock::current().nowSeconds()));
   defaults.flush();
   return gold > 0 ? gold : 0;
 }

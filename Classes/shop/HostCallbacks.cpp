@@ -25,7 +25,7 @@ void creditWhenLoaded(std::function<void()> credit, const std::string& what, boo
     return;
   }
   if (!announced) engine::logInfo(what + " waits until the game has loaded");
-  engine::MainThreadQueue::getInstance().performFunctionInMainThread(
+  engine::MainThreadQueue::getInstance().post(
       [credit = std::move(credit), what] { creditWhenLoaded(credit, what, true); });
 }
 

@@ -87,7 +87,7 @@ ButtonState buttonState(ztMovieRewordType type, bool canShow, int64_t rewardTime
 
 ButtonState currentButtonState(ztMovieRewordType type) {
   std::string base =
-      engine::UserDefault::getInstance().getStringForKey(UserDefaultKeys::kMovieRewordCoinBase);
+      engine::UserDefault::getInstance().getString(UserDefaultKeys::kMovieRewordCoinBase);
   return buttonState(type, ZTNative::canMovieReword(), rewardTimeOf(type),
                      engine::Clock::current().nowSeconds(), base);
 }

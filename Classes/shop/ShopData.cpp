@@ -41,8 +41,8 @@ void ShopData::mergeRow(const engine::ValueMap& oldRow, engine::ValueMap& newRow
 engine::ValueMap* ShopData::findProduct(int productId) {
   for (engine::Value& entry : getShopDataList()) {
     // A damaged entry of another kind is skipped, not rewritten as a map.
-    if (entry.getType() != engine::Value::Type::Map) continue;
-    engine::ValueMap& product = entry.asValueMap();
+    if (entry.kind() != engine::Value::Type::Map) continue;
+    engine::ValueMap& product = entry.asMap();
     if (engine::valueAt(product, "shop_id").asInt() == productId) return &product;
   }
   return nullptr;

@@ -142,7 +142,7 @@ void AppData::battleStage(bool skill, ZtAttackData& data) {
   if (total < hitPointsOf(enemy)) return;
 
   payKill(enemy, data);
-  engine::ValueVector& stage = root()[kStage].asValueVector();
+  engine::ValueVector& stage = root()[kStage].asVector();
   stage.erase(stage.begin());  // `enemy` is gone from here on
   data.isBossNext = stage.size() == 1;
   if (stage.empty()) {

@@ -49,11 +49,11 @@ engine::ValueVector AppData::getStageMap(const std::string& stageMain) const {
 }
 
 bool AppData::hasStageEnemy() const {
-  return !getValue(kStage).asValueVector().empty();
+  return !getValue(kStage).asVector().empty();
 }
 
 engine::ValueMap& AppData::getNowStageData() {
-  engine::ValueVector& stage = root()[kStage].asValueVector();
+  engine::ValueVector& stage = root()[kStage].asVector();
   if (stage.empty()) {
     if (!warnedEmptyStage_) {
       engine::logWarning("AppData: the stage list is empty; no enemy to fight");
@@ -62,13 +62,12 @@ engine::ValueMap& AppData::getNowStageData() {
     scratchEnemy_.clear();
     return scratchEnemy_;
   }
-  engine::ValueMap& enemy = stage.front().asValueMap();
+  engine::ValueMap& enemy = stage.front().asMap();
   // The gold this enemy pays is the base of the video reward's offer.
   double gold = engine::valueAt(enemy, kGold).asDouble() *
                 EffectData::getInstance().getEffect(ZtIcCharaGetCurrencyId1);
   auto& defaults = engine::UserDefault::getInstance();
-  defaults.setStringForKey(UserDefaultKeys::kMovieRewordCoinBase,
-                           Bigint::fromDouble(gold).toString());
+  defaults.setText(UserDefaultKeys::kMovieRewordCoinBase, Bigint::fromDouble(gold).toString());
   defaults.flush();
   return enemy;
 }

@@ -46,14 +46,14 @@ void TutorialData::mergeRow(const engine::ValueMap& oldRow, engine::ValueMap& ne
 const engine::ValueMap& TutorialData::getTutorialData(int page) const {
   static const engine::ValueMap kNone;
   for (const engine::Value& entry : list()) {
-    if (pageOf(entry.asValueMap()) == page) return entry.asValueMap();
+    if (pageOf(entry.asMap()) == page) return entry.asMap();
   }
   return kNone;
 }
 
 int TutorialData::getNextTutorial() const {
   for (const engine::Value& entry : list()) {
-    const engine::ValueMap& map = entry.asValueMap();
+    const engine::ValueMap& map = entry.asMap();
     if (!engine::valueAt(map, kShowFlag).asBool()) return pageOf(map);
   }
   return 0;
@@ -66,7 +66,7 @@ bool TutorialData::isShowEnded(int page) const {
 
 void TutorialData::saveShowEnded(int page) {
   for (engine::Value& entry : list()) {
-    engine::ValueMap& map = entry.asValueMap();
+    engine::ValueMap& map = entry.asMap();
     if (pageOf(map) == page) {
       map[kShowFlag] = 1;
       save();

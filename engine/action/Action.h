@@ -2,7 +2,7 @@
 //
 // An action is started on a target, stepped with frame deltas by its owner
 // (the node's action runner) and stopped when done or when its node goes.
-// ActionInterval is the base of every action with a duration: it turns
+// TimedAction is the base of every action with a duration: it turns
 // elapsed time into a progress from 0 to 1 and calls update(progress).
 #pragma once
 
@@ -16,12 +16,12 @@ class Node;
 class Action {
  public:
   virtual ~Action() = default;
-  virtual void startWithTarget(Node* target) { target_ = target; }
+  virtual void start(Node* target) { target_ = target; }
   virtual void step(double dt) = 0;
   virtual void stop() { target_ = nullptr; }
   virtual bool isDone() const = 0;
 
-  Node* getTarget() const { return target_; }
+  Node* target() const { return target_; }
   int getTag() const { return tag_; }
   void setTag(int tag) { tag_ = tag; }
 
@@ -30,12 +30,12 @@ class Action {
   int tag_ = -1;
 };
 
-class ActionInterval : public Action {
+class TimedAction : public Action {
  public:
-  explicit ActionInterval(double duration) : duration_(std::max(0.0, duration)) {}
+  explicit TimedAction(double duration) : duration_(std::max(0.0, duration)) {}
 
-  void startWithTarget(Node* target) override {
-    Action::startWithTarget(target);
+  void start(Node* target) override {
+    Action::start(target);
     elapsed_ = 0.0;
     firstStep_ = true;
   }

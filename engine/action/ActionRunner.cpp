@@ -22,7 +22,7 @@ Action* ActionRunner::runAction(Node* target, std::unique_ptr<Action> action) {
   }
   Action* started = action.get();
   running_.push_back(std::make_shared<Running>(Running{target, std::move(action)}));
-  started->startWithTarget(target);
+  started->start(target);
   return started;
 }
 
@@ -63,7 +63,7 @@ void ActionRunner::stopAllActionsByTag(const Node* target, int tag) {
                false);
 }
 
-void ActionRunner::stopAllActionsForTarget(const Node* target) {
+void ActionRunner::stopAllActionsOf(const Node* target) {
   stopMatching([target](const Running& r) { return r.target == target; }, false);
   pausedTargets_.erase(target);
 }
@@ -77,7 +77,7 @@ Action* ActionRunner::getActionByTag(const Node* target, int tag) const {
   return nullptr;
 }
 
-size_t ActionRunner::getNumberOfRunningActions(const Node* target) const {
+size_t ActionRunner::runningActionCount(const Node* target) const {
   return static_cast<size_t>(
       std::count_if(running_.begin(), running_.end(),
                     [target](const auto& running) { return running->target == target; }));

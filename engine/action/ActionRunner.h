@@ -3,7 +3,7 @@
 // The runner owns every running action. Each main-loop step (phase
 // "actions") it steps the actions in the order they were started, then stops
 // and destroys the ones that are done. Contract:
-// - runAction starts the action on its target at once (startWithTarget); its
+// - runAction starts the action on its target at once (start); its
 //   first step comes with the next "actions" phase, also when it was started
 //   from inside another action's step.
 // - An action stopped (by tag, by target, or by itself or another action
@@ -12,7 +12,7 @@
 // - The pointer runAction returns stays valid while the action runs; it is
 //   only compared, never followed, by the stop and query calls.
 // - pauseTarget holds a target's actions (their time does not pass) until
-//   resumeTarget; stopAllActionsForTarget also forgets the paused state.
+//   resumeTarget; stopAllActionsOf also forgets the paused state.
 // The runner joins the main loop when it is first used. Main thread only.
 #pragma once
 
@@ -38,10 +38,10 @@ class ActionRunner {
   // Stops the first running action of the target with the tag.
   void stopActionByTag(const Node* target, int tag);
   void stopAllActionsByTag(const Node* target, int tag);
-  void stopAllActionsForTarget(const Node* target);
+  void stopAllActionsOf(const Node* target);
 
   Action* getActionByTag(const Node* target, int tag) const;
-  size_t getNumberOfRunningActions(const Node* target) const;
+  size_t runningActionCount(const Node* target) const;
 
   void pauseTarget(const Node* target) { pausedTargets_.insert(target); }
   void resumeTarget(const Node* target) { pausedTargets_.erase(target); }

@@ -6,8 +6,8 @@
 
 namespace engine {
 
-void Blink::startWithTarget(Node* target) {
-  ActionInterval::startWithTarget(target);
+void Blink::start(Node* target) {
+  TimedAction::start(target);
   if (target) originalVisible_ = target->isVisible();
 }
 
@@ -24,7 +24,7 @@ void Blink::update(double progress) {
 
 void Blink::stop() {
   if (target_) target_->setVisible(originalVisible_);
-  ActionInterval::stop();
+  TimedAction::stop();
 }
 
 }  // namespace engine

@@ -10,14 +10,14 @@
 
 namespace engine {
 
-class Blink : public ActionInterval {
+class Blink : public TimedAction {
  public:
   static std::unique_ptr<Blink> create(double duration, int times) {
     return std::make_unique<Blink>(duration, times);
   }
-  Blink(double duration, int times) : ActionInterval(duration), times_(times < 0 ? 0 : times) {}
+  Blink(double duration, int times) : TimedAction(duration), times_(times < 0 ? 0 : times) {}
 
-  void startWithTarget(Node* target) override;
+  void start(Node* target) override;
   void update(double progress) override;
   void stop() override;
 

@@ -49,32 +49,32 @@ double bounceInOut(double t) {
 
 }  // namespace ease
 
-ActionEase::ActionEase(std::unique_ptr<ActionInterval> inner)
-    : ActionInterval(inner ? inner->getDuration() : 0.0), inner_(std::move(inner)) {
-  if (!inner_) logWarning("ActionEase: null action ignored");
+EasedAction::EasedAction(std::unique_ptr<TimedAction> inner)
+    : TimedAction(inner ? inner->getDuration() : 0.0), inner_(std::move(inner)) {
+  if (!inner_) logWarning("EasedAction: null action ignored");
 }
 
-void ActionEase::startWithTarget(Node* target) {
-  ActionInterval::startWithTarget(target);
-  if (inner_) inner_->startWithTarget(target);
+void EasedAction::start(Node* target) {
+  TimedAction::start(target);
+  if (inner_) inner_->start(target);
 }
 
-void ActionEase::update(double progress) {
+void EasedAction::update(double progress) {
   if (!inner_ || !target_) return;
   // The ends are exact, so an eased action lands where the plain one would.
   double bent = progress <= 0.0 ? 0.0 : progress >= 1.0 ? 1.0 : curve(progress);
   inner_->update(bent);
 }
 
-void ActionEase::stop() {
+void EasedAction::stop() {
   if (inner_ && target_) inner_->stop();
-  ActionInterval::stop();
+  TimedAction::stop();
 }
 
-EaseRateAction::EaseRateAction(std::unique_ptr<ActionInterval> inner, double rate)
-    : ActionEase(std::move(inner)), rate_(rate) {
+PowerEase::PowerEase(std::unique_ptr<TimedAction> inner, double rate)
+    : EasedAction(std::move(inner)), rate_(rate) {
   if (!std::isfinite(rate) || rate <= 0.0) {
-    logWarning("EaseRateAction: rate must be positive; using 1");
+    logWarning("PowerEase: rate must be positive; using 1");
     rate_ = 1.0;
   }
 }

@@ -2,11 +2,11 @@
 // bent by a curve, so the motion starts slow, ends slow, or bounces. The
 // curves map 0 to 0 and 1 to 1; the duration is the inner action's.
 //
-// EaseIn(rate): t^rate. EaseOut(rate): t^(1/rate). EaseInOut(rate): t^rate
+// SlowIn(rate): t^rate. SlowOut(rate): t^(1/rate). SlowInOut(rate): t^rate
 // on each half, mirrored. A rate that is not a positive finite number counts
-// as 1 (linear), with a log line. The bounce curves: EaseBounceOut falls onto
-// the end and bounces three times, smaller each time; EaseBounceIn is that
-// curve mirrored in time; EaseBounceInOut bounces in on the first half and
+// as 1 (linear), with a log line. The bounce curves: BounceOut falls onto
+// the end and bounces three times, smaller each time; BounceIn is that
+// curve mirrored in time; BounceInOut bounces in on the first half and
 // out on the second.
 #pragma once
 
@@ -26,12 +26,12 @@ double bounceIn(double t);
 double bounceInOut(double t);
 }  // namespace ease
 
-class ActionEase : public ActionInterval {
+class EasedAction : public TimedAction {
  public:
   // A null inner action makes an ease that takes no time and does nothing.
-  explicit ActionEase(std::unique_ptr<ActionInterval> inner);
+  explicit EasedAction(std::unique_ptr<TimedAction> inner);
 
-  void startWithTarget(Node* target) override;
+  void start(Node* target) override;
   void update(double progress) override;
   void stop() override;
 
@@ -39,79 +39,79 @@ class ActionEase : public ActionInterval {
   virtual double curve(double t) const = 0;
 
  private:
-  std::unique_ptr<ActionInterval> inner_;
+  std::unique_ptr<TimedAction> inner_;
 };
 
 // The eases with a rate.
-class EaseRateAction : public ActionEase {
+class PowerEase : public EasedAction {
  public:
-  EaseRateAction(std::unique_ptr<ActionInterval> inner, double rate);
+  PowerEase(std::unique_ptr<TimedAction> inner, double rate);
 
  protected:
   double rate_;
 };
 
-class EaseIn : public EaseRateAction {
+class SlowIn : public PowerEase {
  public:
-  static std::unique_ptr<EaseIn> create(std::unique_ptr<ActionInterval> inner, double rate) {
-    return std::make_unique<EaseIn>(std::move(inner), rate);
+  static std::unique_ptr<SlowIn> create(std::unique_ptr<TimedAction> inner, double rate) {
+    return std::make_unique<SlowIn>(std::move(inner), rate);
   }
-  using EaseRateAction::EaseRateAction;
+  using PowerEase::PowerEase;
 
  protected:
   double curve(double t) const override { return ease::in(t, rate_); }
 };
 
-class EaseOut : public EaseRateAction {
+class SlowOut : public PowerEase {
  public:
-  static std::unique_ptr<EaseOut> create(std::unique_ptr<ActionInterval> inner, double rate) {
-    return std::make_unique<EaseOut>(std::move(inner), rate);
+  static std::unique_ptr<SlowOut> create(std::unique_ptr<TimedAction> inner, double rate) {
+    return std::make_unique<SlowOut>(std::move(inner), rate);
   }
-  using EaseRateAction::EaseRateAction;
+  using PowerEase::PowerEase;
 
  protected:
   double curve(double t) const override { return ease::out(t, rate_); }
 };
 
-class EaseInOut : public EaseRateAction {
+class SlowInOut : public PowerEase {
  public:
-  static std::unique_ptr<EaseInOut> create(std::unique_ptr<ActionInterval> inner, double rate) {
-    return std::make_unique<EaseInOut>(std::move(inner), rate);
+  static std::unique_ptr<SlowInOut> create(std::unique_ptr<TimedAction> inner, double rate) {
+    return std::make_unique<SlowInOut>(std::move(inner), rate);
   }
-  using EaseRateAction::EaseRateAction;
+  using PowerEase::PowerEase;
 
  protected:
   double curve(double t) const override { return ease::inOut(t, rate_); }
 };
 
-class EaseBounceIn : public ActionEase {
+class BounceIn : public EasedAction {
  public:
-  static std::unique_ptr<EaseBounceIn> create(std::unique_ptr<ActionInterval> inner) {
-    return std::make_unique<EaseBounceIn>(std::move(inner));
+  static std::unique_ptr<BounceIn> create(std::unique_ptr<TimedAction> inner) {
+    return std::make_unique<BounceIn>(std::move(inner));
   }
-  using ActionEase::ActionEase;
+  using EasedAction::EasedAction;
 
  protected:
   double curve(double t) const override { return ease::bounceIn(t); }
 };
 
-class EaseBounceOut : public ActionEase {
+class BounceOut : public EasedAction {
  public:
-  static std::unique_ptr<EaseBounceOut> create(std::unique_ptr<ActionInterval> inner) {
-    return std::make_unique<EaseBounceOut>(std::move(inner));
+  static std::unique_ptr<BounceOut> create(std::unique_ptr<TimedAction> inner) {
+    return std::make_unique<BounceOut>(std::move(inner));
   }
-  using ActionEase::ActionEase;
+  using EasedAction::EasedAction;
 
  protected:
   double curve(double t) const override { return ease::bounceOut(t); }
 };
 
-class EaseBounceInOut : public ActionEase {
+class BounceInOut : public EasedAction {
  public:
-  static std::unique_ptr<EaseBounceInOut> create(std::unique_ptr<ActionInterval> inner) {
-    return std::make_unique<EaseBounceInOut>(std::move(inner));
+  static std::unique_ptr<BounceInOut> create(std::unique_ptr<TimedAction> inner) {
+    return std::make_unique<BounceInOut>(std::move(inner));
   }
-  using ActionEase::ActionEase;
+  using EasedAction::EasedAction;
 
  protected:
   double curve(double t) const override { return ease::bounceInOut(t); }

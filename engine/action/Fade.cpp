@@ -16,8 +16,8 @@ uint8_t lerpByte(uint8_t from, uint8_t to, double t) {
 
 }  // namespace
 
-void FadeTo::startWithTarget(Node* target) {
-  ActionInterval::startWithTarget(target);
+void FadeTo::start(Node* target) {
+  TimedAction::start(target);
   if (target) start_ = target->getOpacity();
 }
 
@@ -25,8 +25,8 @@ void FadeTo::update(double progress) {
   if (target_) target_->setOpacity(lerpByte(start_, end_, progress));
 }
 
-void TintTo::startWithTarget(Node* target) {
-  ActionInterval::startWithTarget(target);
+void TintTo::start(Node* target) {
+  TimedAction::start(target);
   if (target) start_ = target->getColor();
 }
 

@@ -12,14 +12,14 @@
 
 namespace engine {
 
-class FadeTo : public ActionInterval {
+class FadeTo : public TimedAction {
  public:
   static std::unique_ptr<FadeTo> create(double duration, uint8_t opacity) {
     return std::make_unique<FadeTo>(duration, opacity);
   }
-  FadeTo(double duration, uint8_t opacity) : ActionInterval(duration), end_(opacity) {}
+  FadeTo(double duration, uint8_t opacity) : TimedAction(duration), end_(opacity) {}
 
-  void startWithTarget(Node* target) override;
+  void start(Node* target) override;
   void update(double progress) override;
 
  private:
@@ -43,22 +43,22 @@ class FadeOut : public FadeTo {
   explicit FadeOut(double duration) : FadeTo(duration, 0) {}
 };
 
-class TintTo : public ActionInterval {
+class TintTo : public TimedAction {
  public:
-  static std::unique_ptr<TintTo> create(double duration, Color3B color) {
+  static std::unique_ptr<TintTo> create(double duration, Rgb color) {
     return std::make_unique<TintTo>(duration, color);
   }
   static std::unique_ptr<TintTo> create(double duration, uint8_t r, uint8_t g, uint8_t b) {
-    return std::make_unique<TintTo>(duration, Color3B{r, g, b});
+    return std::make_unique<TintTo>(duration, Rgb{r, g, b});
   }
-  TintTo(double duration, Color3B color) : ActionInterval(duration), end_(color) {}
+  TintTo(double duration, Rgb color) : TimedAction(duration), end_(color) {}
 
-  void startWithTarget(Node* target) override;
+  void start(Node* target) override;
   void update(double progress) override;
 
  private:
-  Color3B start_;
-  Color3B end_;
+  Rgb start_;
+  Rgb end_;
 };
 
 }  // namespace engine

@@ -4,23 +4,23 @@
 
 namespace engine {
 
-void ActionInstant::startWithTarget(Node* target) {
-  ActionInterval::startWithTarget(target);
+void InstantAction::start(Node* target) {
+  TimedAction::start(target);
   performed_ = false;
 }
 
-void ActionInstant::update(double progress) {
+void InstantAction::update(double progress) {
   (void)progress;
   if (performed_ || !target_) return;
   performed_ = true;
   perform();
 }
 
-void CallFunc::perform() {
+void Call::perform() {
   if (function_) function_();
 }
 
-void CallFuncN::perform() {
+void CallWithNode::perform() {
   if (function_) function_(target_);
 }
 

@@ -13,11 +13,11 @@
 
 namespace engine {
 
-class ActionInstant : public ActionInterval {
+class InstantAction : public TimedAction {
  public:
-  ActionInstant() : ActionInterval(0.0) {}
+  InstantAction() : TimedAction(0.0) {}
 
-  void startWithTarget(Node* target) override;
+  void start(Node* target) override;
   // Acts on the first update after a start, whatever the progress.
   void update(double progress) final;
 
@@ -30,12 +30,12 @@ class ActionInstant : public ActionInterval {
 };
 
 // Calls a function. The function may stop or remove the target.
-class CallFunc : public ActionInstant {
+class Call : public InstantAction {
  public:
-  static std::unique_ptr<CallFunc> create(std::function<void()> function) {
-    return std::make_unique<CallFunc>(std::move(function));
+  static std::unique_ptr<Call> create(std::function<void()> function) {
+    return std::make_unique<Call>(std::move(function));
   }
-  explicit CallFunc(std::function<void()> function) : function_(std::move(function)) {}
+  explicit Call(std::function<void()> function) : function_(std::move(function)) {}
 
  protected:
   void perform() override;
@@ -45,12 +45,12 @@ class CallFunc : public ActionInstant {
 };
 
 // Calls a function with the target.
-class CallFuncN : public ActionInstant {
+class CallWithNode : public InstantAction {
  public:
-  static std::unique_ptr<CallFuncN> create(std::function<void(Node*)> function) {
-    return std::make_unique<CallFuncN>(std::move(function));
+  static std::unique_ptr<CallWithNode> create(std::function<void(Node*)> function) {
+    return std::make_unique<CallWithNode>(std::move(function));
   }
-  explicit CallFuncN(std::function<void(Node*)> function) : function_(std::move(function)) {}
+  explicit CallWithNode(std::function<void(Node*)> function) : function_(std::move(function)) {}
 
  protected:
   void perform() override;
@@ -59,7 +59,7 @@ class CallFuncN : public ActionInstant {
   std::function<void(Node*)> function_;
 };
 
-class Show : public ActionInstant {
+class Show : public InstantAction {
  public:
   static std::unique_ptr<Show> create() { return std::make_unique<Show>(); }
 
@@ -67,7 +67,7 @@ class Show : public ActionInstant {
   void perform() override;
 };
 
-class Hide : public ActionInstant {
+class Hide : public InstantAction {
  public:
   static std::unique_ptr<Hide> create() { return std::make_unique<Hide>(); }
 
@@ -77,7 +77,7 @@ class Hide : public ActionInstant {
 
 // Removes the target from its parent (with cleanup). The node stays valid
 // until the end of the frame step, so the rest of the step is safe.
-class RemoveSelf : public ActionInstant {
+class RemoveSelf : public InstantAction {
  public:
   static std::unique_ptr<RemoveSelf> create() { return std::make_unique<RemoveSelf>(); }
 

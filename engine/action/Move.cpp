@@ -6,8 +6,8 @@
 
 namespace engine {
 
-void MoveTo::startWithTarget(Node* target) {
-  ActionInterval::startWithTarget(target);
+void MoveTo::start(Node* target) {
+  TimedAction::start(target);
   if (target) start_ = target->getPosition();
 }
 
@@ -15,20 +15,20 @@ void MoveTo::update(double progress) {
   if (target_) target_->setPosition(lerp(start_, end_, progress));
 }
 
-void MoveBy::startWithTarget(Node* target) {
-  MoveTo::startWithTarget(target);
+void MoveBy::start(Node* target) {
+  MoveTo::start(target);
   end_ = start_ + delta_;
 }
 
-void JumpBy::startWithTarget(Node* target) {
-  ActionInterval::startWithTarget(target);
+void JumpBy::start(Node* target) {
+  TimedAction::start(target);
   if (target) start_ = target->getPosition();
   end_ = start_ + delta_;
 }
 
 void JumpBy::update(double progress) {
   if (!target_) return;
-  Vec2 onLine = lerp(start_, end_, progress);
+  Point onLine = lerp(start_, end_, progress);
   if (progress < 1.0 && jumps_ > 0) {
     // Each hop is the parabola 4·h·f·(1 − f) over its share f of the way.
     double f = std::fmod(progress * jumps_, 1.0);
@@ -37,18 +37,18 @@ void JumpBy::update(double progress) {
   target_->setPosition(onLine);
 }
 
-void JumpTo::startWithTarget(Node* target) {
-  JumpBy::startWithTarget(target);
+void JumpTo::start(Node* target) {
+  JumpBy::start(target);
   // The end itself, not start + (end − start), which rounding can miss.
   end_ = position_;
 }
 
-void BezierTo::startWithTarget(Node* target) {
-  ActionInterval::startWithTarget(target);
+void CurveTo::start(Node* target) {
+  TimedAction::start(target);
   if (target) start_ = target->getPosition();
 }
 
-void BezierTo::update(double progress) {
+void CurveTo::update(double progress) {
   if (!target_) return;
   if (progress >= 1.0) {
     target_->setPosition(config_.endPosition);
@@ -60,7 +60,7 @@ void BezierTo::update(double progress) {
     return static_cast<float>(u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 +
                               t * t * t * p3);
   };
-  const BezierConfig& c = config_;
+  const CurvePath& c = config_;
   target_->setPosition(curve(start_.x, c.controlPoint1.x, c.controlPoint2.x, c.endPosition.x),
                        curve(start_.y, c.controlPoint1.y, c.controlPoint2.y, c.endPosition.y));
 }

@@ -1,6 +1,6 @@
 // Actions that carry a node's position along a path over their duration:
 // straight (MoveTo, MoveBy), in hops (JumpTo, JumpBy) or along a cubic curve
-// (BezierTo). Each takes the node's position at its start as the path's
+// (CurveTo). Each takes the node's position at its start as the path's
 // beginning and puts the node exactly on the path's end at progress 1.
 #pragma once
 
@@ -11,55 +11,55 @@
 
 namespace engine {
 
-class MoveTo : public ActionInterval {
+class MoveTo : public TimedAction {
  public:
-  static std::unique_ptr<MoveTo> create(double duration, Vec2 position) {
+  static std::unique_ptr<MoveTo> create(double duration, Point position) {
     return std::make_unique<MoveTo>(duration, position);
   }
-  MoveTo(double duration, Vec2 position) : ActionInterval(duration), end_(position) {}
+  MoveTo(double duration, Point position) : TimedAction(duration), end_(position) {}
 
-  void startWithTarget(Node* target) override;
+  void start(Node* target) override;
   void update(double progress) override;
 
  protected:
-  Vec2 start_;
-  Vec2 end_;
+  Point start_;
+  Point end_;
 };
 
 // As MoveTo, towards where the delta takes the node from its position at
 // each start, so a repeated MoveBy goes on from where the last one ended.
 class MoveBy : public MoveTo {
  public:
-  static std::unique_ptr<MoveBy> create(double duration, Vec2 delta) {
+  static std::unique_ptr<MoveBy> create(double duration, Point delta) {
     return std::make_unique<MoveBy>(duration, delta);
   }
-  MoveBy(double duration, Vec2 delta) : MoveTo(duration, Vec2()), delta_(delta) {}
+  MoveBy(double duration, Point delta) : MoveTo(duration, Point()), delta_(delta) {}
 
-  void startWithTarget(Node* target) override;
+  void start(Node* target) override;
 
  private:
-  Vec2 delta_;
+  Point delta_;
 };
 
 // Moves by delta while hopping `jumps` times, each hop a parabola reaching
 // `height` above the straight line.
-class JumpBy : public ActionInterval {
+class JumpBy : public TimedAction {
  public:
-  static std::unique_ptr<JumpBy> create(double duration, Vec2 delta, float height, int jumps) {
+  static std::unique_ptr<JumpBy> create(double duration, Point delta, float height, int jumps) {
     return std::make_unique<JumpBy>(duration, delta, height, jumps);
   }
-  JumpBy(double duration, Vec2 delta, float height, int jumps)
-      : ActionInterval(duration), delta_(delta), height_(height), jumps_(jumps < 0 ? 0 : jumps) {}
+  JumpBy(double duration, Point delta, float height, int jumps)
+      : TimedAction(duration), delta_(delta), height_(height), jumps_(jumps < 0 ? 0 : jumps) {}
 
-  void startWithTarget(Node* target) override;
+  void start(Node* target) override;
   void update(double progress) override;
 
  protected:
-  Vec2 start_;
-  Vec2 end_;  // set at each start
+  Point start_;
+  Point end_;  // set at each start
 
  private:
-  Vec2 delta_;
+  Point delta_;
   float height_;
   int jumps_;
 };
@@ -67,40 +67,39 @@ class JumpBy : public ActionInterval {
 // As JumpBy, towards an absolute position.
 class JumpTo : public JumpBy {
  public:
-  static std::unique_ptr<JumpTo> create(double duration, Vec2 position, float height, int jumps) {
+  static std::unique_ptr<JumpTo> create(double duration, Point position, float height, int jumps) {
     return std::make_unique<JumpTo>(duration, position, height, jumps);
   }
-  JumpTo(double duration, Vec2 position, float height, int jumps)
-      : JumpBy(duration, Vec2(), height, jumps), position_(position) {}
+  JumpTo(double duration, Point position, float height, int jumps)
+      : JumpBy(duration, Point(), height, jumps), position_(position) {}
 
-  void startWithTarget(Node* target) override;
+  void start(Node* target) override;
 
  private:
-  Vec2 position_;
+  Point position_;
 };
 
 // The two control points and the end of a cubic Bezier curve that begins at
 // the node's position, all in the parent's space.
-struct BezierConfig {
-  Vec2 controlPoint1;
-  Vec2 controlPoint2;
-  Vec2 endPosition;
+struct CurvePath {
+  Point controlPoint1;
+  Point controlPoint2;
+  Point endPosition;
 };
 
-class BezierTo : public ActionInterval {
+class CurveTo : public TimedAction {
  public:
-  static std::unique_ptr<BezierTo> create(double duration, const BezierConfig& config) {
-    return std::make_unique<BezierTo>(duration, config);
+  static std::unique_ptr<CurveTo> create(double duration, const CurvePath& config) {
+    return std::make_unique<CurveTo>(duration, config);
   }
-  BezierTo(double duration, const BezierConfig& config)
-      : ActionInterval(duration), config_(config) {}
+  CurveTo(double duration, const CurvePath& config) : TimedAction(duration), config_(config) {}
 
-  void startWithTarget(Node* target) override;
+  void start(Node* target) override;
   void update(double progress) override;
 
  private:
-  Vec2 start_;
-  BezierConfig config_;
+  Point start_;
+  CurvePath config_;
 };
 
 }  // namespace engine

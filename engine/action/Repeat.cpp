@@ -6,15 +6,15 @@
 
 namespace engine {
 
-Repeat::Repeat(std::unique_ptr<ActionInterval> action, unsigned times)
-    : ActionInterval(action ? action->getDuration() * times : 0.0),
+Repeat::Repeat(std::unique_ptr<TimedAction> action, unsigned times)
+    : TimedAction(action ? action->getDuration() * times : 0.0),
       inner_(std::move(action)),
       times_(inner_ ? times : 0) {
   if (!inner_) logWarning("Repeat: null action ignored");
 }
 
-void Repeat::startWithTarget(Node* target) {
-  ActionInterval::startWithTarget(target);
+void Repeat::start(Node* target) {
+  TimedAction::start(target);
   completed_ = 0;
   innerStarted_ = false;
 }
@@ -23,7 +23,7 @@ void Repeat::update(double progress) {
   const double cycles = progress * times_;
   while (completed_ < times_ && target_) {
     if (!innerStarted_) {
-      inner_->startWithTarget(target_);
+      inner_->start(target_);
       innerStarted_ = true;
     }
     if (progress < 1.0 && cycles < completed_ + 1 - 1e-9) {
@@ -43,29 +43,29 @@ void Repeat::stop() {
     innerStarted_ = false;
     inner_->stop();
   }
-  ActionInterval::stop();
+  TimedAction::stop();
 }
 
-RepeatForever::RepeatForever(std::unique_ptr<ActionInterval> action) : inner_(std::move(action)) {
-  if (!inner_) logWarning("RepeatForever: null action ignored");
+Forever::Forever(std::unique_ptr<TimedAction> action) : inner_(std::move(action)) {
+  if (!inner_) logWarning("Forever: null action ignored");
 }
 
-void RepeatForever::startWithTarget(Node* target) {
-  Action::startWithTarget(target);
+void Forever::start(Node* target) {
+  Action::start(target);
   elapsed_ = 0.0;
   firstStep_ = true;
-  if (inner_) inner_->startWithTarget(target);
+  if (inner_) inner_->start(target);
 }
 
-bool RepeatForever::nextCycle() {
+bool Forever::nextCycle() {
   inner_->update(1.0);
   if (!target_) return false;
   inner_->stop();
-  inner_->startWithTarget(target_);
+  inner_->start(target_);
   return true;
 }
 
-void RepeatForever::step(double dt) {
+void Forever::step(double dt) {
   if (!inner_ || !target_) return;
   if (firstStep_) {
     firstStep_ = false;
@@ -89,7 +89,7 @@ void RepeatForever::step(double dt) {
   inner_->update(std::clamp(elapsed_ / length, 0.0, 1.0));
 }
 
-void RepeatForever::stop() {
+void Forever::stop() {
   if (inner_ && target_) inner_->stop();
   Action::stop();
 }

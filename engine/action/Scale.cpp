@@ -4,8 +4,8 @@
 
 namespace engine {
 
-void ScaleTo::startWithTarget(Node* target) {
-  ActionInterval::startWithTarget(target);
+void ScaleTo::start(Node* target) {
+  TimedAction::start(target);
   if (!target) return;
   startX_ = target->getScaleX();
   startY_ = target->getScaleY();
@@ -17,8 +17,8 @@ void ScaleTo::update(double progress) {
   target_->setScaleY(lerp(startY_, endY_, progress));
 }
 
-void ScaleBy::startWithTarget(Node* target) {
-  ScaleTo::startWithTarget(target);
+void ScaleBy::start(Node* target) {
+  ScaleTo::start(target);
   // A repeated ScaleBy compounds: each start multiplies the scale it finds.
   endX_ = startX_ * factorX_;
   endY_ = startY_ * factorY_;

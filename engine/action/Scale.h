@@ -9,7 +9,7 @@
 
 namespace engine {
 
-class ScaleTo : public ActionInterval {
+class ScaleTo : public TimedAction {
  public:
   static std::unique_ptr<ScaleTo> create(double duration, float scale) {
     return std::make_unique<ScaleTo>(duration, scale, scale);
@@ -18,9 +18,9 @@ class ScaleTo : public ActionInterval {
     return std::make_unique<ScaleTo>(duration, scaleX, scaleY);
   }
   ScaleTo(double duration, float scaleX, float scaleY)
-      : ActionInterval(duration), endX_(scaleX), endY_(scaleY) {}
+      : TimedAction(duration), endX_(scaleX), endY_(scaleY) {}
 
-  void startWithTarget(Node* target) override;
+  void start(Node* target) override;
   void update(double progress) override;
 
  protected:
@@ -41,7 +41,7 @@ class ScaleBy : public ScaleTo {
   ScaleBy(double duration, float factorX, float factorY)
       : ScaleTo(duration, factorX, factorY), factorX_(factorX), factorY_(factorY) {}
 
-  void startWithTarget(Node* target) override;
+  void start(Node* target) override;
 
  private:
   float factorX_;

@@ -32,7 +32,7 @@ double longestDuration(const ActionList& actions) {
 }  // namespace
 
 Sequence::Sequence(ActionList actions)
-    : ActionInterval(sumOfDurations(actions = dropNulls(std::move(actions), "Sequence"))),
+    : TimedAction(sumOfDurations(actions = dropNulls(std::move(actions), "Sequence"))),
       actions_(std::move(actions)) {
   double end = 0.0;
   for (const auto& action : actions_) {
@@ -41,8 +41,8 @@ Sequence::Sequence(ActionList actions)
   }
 }
 
-void Sequence::startWithTarget(Node* target) {
-  ActionInterval::startWithTarget(target);
+void Sequence::start(Node* target) {
+  TimedAction::start(target);
   current_ = 0;
   currentStarted_ = false;
 }
@@ -53,9 +53,9 @@ void Sequence::update(double progress) {
   // hair short of the boundary they should reach.
   const double tolerance = duration_ * 1e-9;
   while (current_ < actions_.size() && target_) {
-    ActionInterval& action = *actions_[current_];
+    TimedAction& action = *actions_[current_];
     if (!currentStarted_) {
-      action.startWithTarget(target_);
+      action.start(target_);
       currentStarted_ = true;
     }
     const double begin = current_ == 0 ? 0.0 : ends_[current_ - 1];
@@ -76,27 +76,27 @@ void Sequence::stop() {
     currentStarted_ = false;
     actions_[current_]->stop();
   }
-  ActionInterval::stop();
+  TimedAction::stop();
 }
 
-Spawn::Spawn(ActionList actions)
-    : ActionInterval(longestDuration(actions = dropNulls(std::move(actions), "Spawn"))),
+Together::Together(ActionList actions)
+    : TimedAction(longestDuration(actions = dropNulls(std::move(actions), "Together"))),
       actions_(std::move(actions)),
       running_(actions_.size(), false) {}
 
-void Spawn::startWithTarget(Node* target) {
-  ActionInterval::startWithTarget(target);
+void Together::start(Node* target) {
+  TimedAction::start(target);
   for (size_t i = 0; i < actions_.size(); ++i) {
-    actions_[i]->startWithTarget(target);
+    actions_[i]->start(target);
     running_[i] = true;
   }
 }
 
-void Spawn::update(double progress) {
+void Together::update(double progress) {
   const double time = progress * duration_;
   for (size_t i = 0; i < actions_.size() && target_; ++i) {
     if (!running_[i]) continue;
-    ActionInterval& action = *actions_[i];
+    TimedAction& action = *actions_[i];
     const double length = action.getDuration();
     const bool ends = progress >= 1.0 || time >= length - length * 1e-9;
     action.update(ends ? 1.0 : std::clamp(time / length, 0.0, 1.0));
@@ -107,13 +107,13 @@ void Spawn::update(double progress) {
   }
 }
 
-void Spawn::stop() {
+void Together::stop() {
   for (size_t i = 0; i < actions_.size(); ++i) {
     if (!running_[i]) continue;
     running_[i] = false;
     actions_[i]->stop();
   }
-  ActionInterval::stop();
+  TimedAction::stop();
 }
 
 }  // namespace engine

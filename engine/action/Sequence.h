@@ -1,15 +1,15 @@
-// Composition in time: waiting (DelayTime), one action after another
-// (Sequence) and actions side by side (Spawn).
+// Composition in time: waiting (Wait), one action after another
+// (Sequence) and actions side by side (Together).
 //
 // Sequence. Its duration is the sum of its actions'. Each action is started
 // when its turn comes (so a MoveBy moves from where the previous one left the
 // node) and ends with progress 1 before the next begins; several actions
 // whose turns fall into one frame step all run, in order, in that step, and
 // an instant action between them acts exactly once. If an action stops the
-// sequence (say a CallFunc that stops the node's actions), nothing after it
+// sequence (say a Call that stops the node's actions), nothing after it
 // runs.
 //
-// Spawn. Its duration is the longest of its actions'. All start together; a
+// Together. Its duration is the longest of its actions'. All start together; a
 // shorter one ends (progress 1) when its own time is up.
 //
 // Both accept any number of actions (null ones are dropped with a log line);
@@ -23,16 +23,14 @@
 
 namespace engine {
 
-class DelayTime : public ActionInterval {
+class Wait : public TimedAction {
  public:
-  static std::unique_ptr<DelayTime> create(double duration) {
-    return std::make_unique<DelayTime>(duration);
-  }
-  explicit DelayTime(double duration) : ActionInterval(duration) {}
+  static std::unique_ptr<Wait> create(double duration) { return std::make_unique<Wait>(duration); }
+  explicit Wait(double duration) : TimedAction(duration) {}
   void update(double progress) override { (void)progress; }
 };
 
-using ActionList = std::vector<std::unique_ptr<ActionInterval>>;
+using ActionList = std::vector<std::unique_ptr<TimedAction>>;
 
 namespace detail {
 template <typename... Actions>
@@ -44,9 +42,9 @@ ActionList makeActionList(std::unique_ptr<Actions>... actions) {
 }
 }  // namespace detail
 
-class Sequence : public ActionInterval {
+class Sequence : public TimedAction {
  public:
-  // Sequence::create(MoveTo::create(...), DelayTime::create(...), ...).
+  // Sequence::create(MoveTo::create(...), Wait::create(...), ...).
   template <typename... Actions>
   static std::unique_ptr<Sequence> create(std::unique_ptr<Actions>... actions) {
     return createWithVector(detail::makeActionList(std::move(actions)...));
@@ -56,7 +54,7 @@ class Sequence : public ActionInterval {
   }
   explicit Sequence(ActionList actions);
 
-  void startWithTarget(Node* target) override;
+  void start(Node* target) override;
   void update(double progress) override;
   void stop() override;
 
@@ -67,18 +65,18 @@ class Sequence : public ActionInterval {
   bool currentStarted_ = false;
 };
 
-class Spawn : public ActionInterval {
+class Together : public TimedAction {
  public:
   template <typename... Actions>
-  static std::unique_ptr<Spawn> create(std::unique_ptr<Actions>... actions) {
+  static std::unique_ptr<Together> create(std::unique_ptr<Actions>... actions) {
     return createWithVector(detail::makeActionList(std::move(actions)...));
   }
-  static std::unique_ptr<Spawn> createWithVector(ActionList actions) {
-    return std::make_unique<Spawn>(std::move(actions));
+  static std::unique_ptr<Together> createWithVector(ActionList actions) {
+    return std::make_unique<Together>(std::move(actions));
   }
-  explicit Spawn(ActionList actions);
+  explicit Together(ActionList actions);
 
-  void startWithTarget(Node* target) override;
+  void start(Node* target) override;
   void update(double progress) override;
   void stop() override;
 

@@ -28,14 +28,14 @@ namespace engine::anim {
 
 struct Cell {
   std::string name;
-  Rect rect;   // in sheet pixels, origin top left
-  Vec2 pivot;  // in pixels from the cell's top left: the point placed at the part's position
+  Rect rect;    // in sheet pixels, origin top left
+  Point pivot;  // in pixels from the cell's top left: the point placed at the part's position
 };
 
 struct Pose {
-  Vec2 position;
+  Point position;
   float rotation = 0.0f;
-  Vec2 scale{1.0f, 1.0f};
+  Point scale{1.0f, 1.0f};
   float opacity = 255.0f;
 };
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
-#include "engine/scene/TextureCache.h"
+#include "engine/scene/Textures.h"
 
 namespace engine::anim {
 
@@ -89,7 +89,7 @@ class Parser {
       if (!parseFloat(f[2 + i], v[i])) return "bad number in cell " + cell.name;
     }
     cell.rect = Rect(v[0], v[1], v[2], v[3]);
-    cell.pivot = Vec2(v[4], v[5]);
+    cell.pivot = Point(v[4], v[5]);
     if (v[0] < 0 || v[1] < 0 || v[2] <= 0 || v[3] <= 0)
       return "cell " + cell.name + " has a bad rectangle";
     if (file_.findCell(cell.name) >= 0) return "cell " + cell.name + " is defined twice";
@@ -212,10 +212,10 @@ ParseResult parseAnimationFile(std::string_view text) {
 std::shared_ptr<AnimationFile> loadAnimationFile(const std::string& path, std::string* error) {
   std::string ignored;
   std::string& why = error ? *error : ignored;
-  FileUtils& files = FileUtils::getInstance();
-  std::string fullPath = files.fullPathForFilename(path);
+  Files& files = Files::getInstance();
+  std::string fullPath = files.resolve(path);
   std::optional<std::string> text;
-  if (!fullPath.empty()) text = files.getStringFromFile(fullPath);
+  if (!fullPath.empty()) text = files.readText(fullPath);
   if (!text) {
     why = "cannot be read";
     return nullptr;
@@ -237,7 +237,7 @@ std::shared_ptr<AnimationFile> loadAnimationFile(const std::string& path, std::s
   why = checkCellsFit(file, size->wide, size->high);
   if (!why.empty()) return nullptr;
   // Shared with sprites showing the same file, so the backend uploads it once.
-  file.texture = TextureCache::getInstance().addImage(file.imageFullPath);
+  file.texture = Textures::getInstance().load(file.imageFullPath);
   return parsed.file;
 }
 

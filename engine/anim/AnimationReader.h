@@ -9,7 +9,7 @@
 //
 // loadAnimationFile adds what needs the disk: it reads the file through the
 // search paths, resolves the sheet next to it and takes its texture from the
-// texture cache (the size comes from the PNG header). A missing or unreadable sheet keeps the
+// texture store (the size comes from the PNG header). A missing or unreadable sheet keeps the
 // animations (their timing still drives the game) with no texture and a log line; cells that do not
 // fit in a sheet that was found make the file damaged.
 #pragma once

@@ -13,11 +13,11 @@ std::string_view audioOpName(AudioOp op) {
     case AudioOp::ResumeMusic: return "resumeMusic";
     case AudioOp::MusicVolume: return "musicVolume";
     case AudioOp::EffectsVolume: return "effectsVolume";
-    case AudioOp::PlayEffect: return "playEffect";
-    case AudioOp::StopEffect: return "stopEffect";
-    case AudioOp::StopAllEffects: return "stopAllEffects";
+    case AudioOp::PlayEffect: return "playSound";
+    case AudioOp::StopEffect: return "stopSound";
+    case AudioOp::StopAllEffects: return "stopAllSounds";
     case AudioOp::PreloadMusic: return "preloadMusic";
-    case AudioOp::PreloadEffect: return "preloadEffect";
+    case AudioOp::PreloadEffect: return "preloadSound";
   }
   return "unknown";
 }
@@ -52,7 +52,7 @@ std::vector<AudioRequest> SilentAudio::requestsOf(AudioOp op) const {
   return found;
 }
 
-void SilentAudio::playBackgroundMusic(const std::string& path, bool loop) {
+void SilentAudio::playMusic(const std::string& path, bool loop) {
   musicPath_ = path;
   musicOn_ = true;
   musicPaused_ = false;
@@ -61,38 +61,38 @@ void SilentAudio::playBackgroundMusic(const std::string& path, bool loop) {
   record(std::move(made));
 }
 
-void SilentAudio::stopBackgroundMusic() {
+void SilentAudio::stopMusic() {
   musicOn_ = false;
   musicPaused_ = false;
   record(request(AudioOp::StopMusic));
 }
 
-void SilentAudio::pauseBackgroundMusic() {
+void SilentAudio::pauseMusic() {
   if (musicOn_) musicPaused_ = true;
   record(request(AudioOp::PauseMusic));
 }
 
-void SilentAudio::resumeBackgroundMusic() {
+void SilentAudio::resumeMusic() {
   musicPaused_ = false;
   record(request(AudioOp::ResumeMusic));
 }
 
-void SilentAudio::setBackgroundMusicVolume(double volume) {
+void SilentAudio::setMusicVolume(double volume) {
   musicVolume_ = clampVolume(volume);
   AudioRequest made = request(AudioOp::MusicVolume);
   made.volume = musicVolume_;
   record(std::move(made));
 }
 
-void SilentAudio::setEffectsVolume(double volume) {
+void SilentAudio::setSoundVolume(double volume) {
   effectsVolume_ = clampVolume(volume);
   AudioRequest made = request(AudioOp::EffectsVolume);
   made.volume = effectsVolume_;
   record(std::move(made));
 }
 
-unsigned SilentAudio::playEffect(const std::string& path, bool loop, double rate, double pan,
-                                 double gain) {
+unsigned SilentAudio::playSound(const std::string& path, bool loop, double rate, double pan,
+                                double gain) {
   unsigned id = nextId_++;
   if (nextId_ == 0) nextId_ = 1;  // 0 means "nothing plays"
   if (loop) liveLoops_.insert(id);
@@ -107,28 +107,28 @@ unsigned SilentAudio::playEffect(const std::string& path, bool loop, double rate
   return id;
 }
 
-void SilentAudio::stopEffect(unsigned id) {
+void SilentAudio::stopSound(unsigned id) {
   liveLoops_.erase(id);
   AudioRequest made = request(AudioOp::StopEffect);
   made.id = id;
   record(std::move(made));
 }
 
-void SilentAudio::stopAllEffects() {
+void SilentAudio::stopAllSounds() {
   liveLoops_.clear();
   record(request(AudioOp::StopAllEffects));
 }
 
-void SilentAudio::preloadBackgroundMusic(const std::string& path) {
+void SilentAudio::preloadMusic(const std::string& path) {
   record(request(AudioOp::PreloadMusic, path));
 }
 
-void SilentAudio::preloadEffect(const std::string& path) {
+void SilentAudio::preloadSound(const std::string& path) {
   record(request(AudioOp::PreloadEffect, path));
 }
 
 SilentAudio* currentSilentAudio() {
-  return dynamic_cast<SilentAudio*>(&AudioEngine::current());
+  return dynamic_cast<SilentAudio*>(&AudioOutput::current());
 }
 
 }  // namespace engine

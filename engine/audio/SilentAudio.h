@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/audio/AudioEngine.h"
+#include "engine/audio/AudioOutput.h"
 
 namespace engine {
 
@@ -46,26 +46,26 @@ struct AudioRequest {
   unsigned id = 0;  // the effect started or stopped
 };
 
-class SilentAudio : public AudioEngine {
+class SilentAudio : public AudioOutput {
  public:
   static constexpr size_t kDefaultMaxRequests = 10000;
   explicit SilentAudio(size_t maxRequests = kDefaultMaxRequests);
 
-  void playBackgroundMusic(const std::string& path, bool loop) override;
-  void stopBackgroundMusic() override;
-  void pauseBackgroundMusic() override;
-  void resumeBackgroundMusic() override;
-  bool isBackgroundMusicPlaying() const override { return musicOn_ && !musicPaused_; }
-  void setBackgroundMusicVolume(double volume) override;
-  double getBackgroundMusicVolume() const override { return musicVolume_; }
-  void setEffectsVolume(double volume) override;
-  double getEffectsVolume() const override { return effectsVolume_; }
-  unsigned playEffect(const std::string& path, bool loop, double rate, double pan,
-                      double gain) override;
-  void stopEffect(unsigned id) override;
-  void stopAllEffects() override;
-  void preloadBackgroundMusic(const std::string& path) override;
-  void preloadEffect(const std::string& path) override;
+  void playMusic(const std::string& path, bool loop) override;
+  void stopMusic() override;
+  void pauseMusic() override;
+  void resumeMusic() override;
+  bool isMusicPlaying() const override { return musicOn_ && !musicPaused_; }
+  void setMusicVolume(double volume) override;
+  double musicVolume() const override { return musicVolume_; }
+  void setSoundVolume(double volume) override;
+  double soundVolume() const override { return effectsVolume_; }
+  unsigned playSound(const std::string& path, bool loop, double rate, double pan,
+                     double gain) override;
+  void stopSound(unsigned id) override;
+  void stopAllSounds() override;
+  void preloadMusic(const std::string& path) override;
+  void preloadSound(const std::string& path) override;
 
   const std::vector<AudioRequest>& requests() const { return requests_; }
   // The requests of one kind, in order.

@@ -51,11 +51,11 @@ std::optional<Signature> parseSignature(std::string_view text) {
 
 bool argumentFits(Kind kind, const Value& value) {
   switch (kind) {
-    case Kind::Text: return value.getType() == Value::Type::String;
-    case Kind::Int: return value.getType() == Value::Type::Integer;
-    case Kind::Bool: return value.getType() == Value::Type::Boolean;
+    case Kind::Text: return value.kind() == Value::Type::String;
+    case Kind::Int: return value.kind() == Value::Type::Integer;
+    case Kind::Bool: return value.kind() == Value::Type::Boolean;
     case Kind::Double:
-    case Kind::Float: return value.getType() == Value::Type::Double;
+    case Kind::Float: return value.kind() == Value::Type::Double;
     case Kind::Void: return false;
   }
   return false;
@@ -186,12 +186,12 @@ void HostBridge::noteMismatch(std::string_view name, std::string_view signature)
 }
 
 void HostBridge::deliverPurchased(std::string text) {
-  MainThreadQueue::getInstance().performFunctionInMainThread(
+  MainThreadQueue::getInstance().post(
       [text = std::move(text)] { HostBridge::getInstance().runPurchased(text); });
 }
 
 void HostBridge::deliverMovieReword(int type, double amount) {
-  MainThreadQueue::getInstance().performFunctionInMainThread(
+  MainThreadQueue::getInstance().post(
       [type, amount] { HostBridge::getInstance().runMovieReword(type, amount); });
 }
 

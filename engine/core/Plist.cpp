@@ -75,7 +75,7 @@ bool writeVector(pugi::xml_node array, const ValueVector& vector, int depth) {
 
 // `depth` is that of the container holding the value.
 bool writeValue(pugi::xml_node parent, const Value& value, int depth) {
-  switch (value.getType()) {
+  switch (value.kind()) {
     case Value::Type::Null: return true;
     case Value::Type::Boolean: parent.append_child(value.asBool() ? "true" : "false"); return true;
     case Value::Type::Integer:
@@ -88,9 +88,8 @@ bool writeValue(pugi::xml_node parent, const Value& value, int depth) {
       appendText(parent.append_child("string"), value.asString());
       return true;
     case Value::Type::Vector:
-      return writeVector(parent.append_child("array"), value.asValueVector(), depth + 1);
-    case Value::Type::Map:
-      return writeMap(parent.append_child("dict"), value.asValueMap(), depth + 1);
+      return writeVector(parent.append_child("array"), value.asVector(), depth + 1);
+    case Value::Type::Map: return writeMap(parent.append_child("dict"), value.asMap(), depth + 1);
   }
   return false;
 }
@@ -255,8 +254,8 @@ class Reader {
     std::string_view name = node.name();
     if (name == "dict" || name == "array") {
       if (depth + 1 > kMaxDepth) return fail("nesting deeper than " + std::to_string(kMaxDepth));
-      if (name == "dict") return readDict(node, depth + 1, out.asValueMap());
-      return readArray(node, depth + 1, out.asValueVector());
+      if (name == "dict") return readDict(node, depth + 1, out.asMap());
+      return readArray(node, depth + 1, out.asVector());
     }
     if (name == "string") {
       std::string text;

@@ -4,7 +4,7 @@
 
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Clock.h"
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Plist.h"
 
@@ -15,7 +15,7 @@ UserDefault& UserDefault::getInstance() {
 }
 
 const std::string& UserDefault::path() {
-  if (path_.empty()) path_ = FileUtils::getInstance().getWritablePath() + "UserDefault.plist";
+  if (path_.empty()) path_ = Files::getInstance().writableDir() + "UserDefault.plist";
   return path_;
 }
 
@@ -24,7 +24,7 @@ void UserDefault::load() {
   loaded_ = true;
   const std::string& file = path();
   removeStaleTemporaries(file);
-  ValueMapRead read = FileUtils::getInstance().readValueMap(file);
+  ValueMapRead read = Files::getInstance().readValueMap(file);
   switch (read.status) {
     case ReadStatus::Ok:
       values_ = std::move(read.map);
@@ -39,10 +39,10 @@ void UserDefault::load() {
 // name. If even that fails, this run never writes over it.
 void UserDefault::keepDamagedFileAside(const std::string& reason) {
   const std::string& file = path();
-  FileUtils& files = FileUtils::getInstance();
+  Files& files = Files::getInstance();
   std::string base = file + ".damaged-" + std::to_string(Clock::current().nowSeconds());
   std::string aside = base;
-  for (int counter = 1; files.isFileExist(aside) || files.isDirectoryExist(aside); ++counter) {
+  for (int counter = 1; files.fileExists(aside) || files.dirExists(aside); ++counter) {
     aside = base + "-" + std::to_string(counter);
   }
   if (files.renameFile(file, aside)) {
@@ -55,25 +55,25 @@ void UserDefault::keepDamagedFileAside(const std::string& reason) {
   }
 }
 
-int UserDefault::getIntegerForKey(std::string_view key, int fallback) {
+int UserDefault::getInt(std::string_view key, int fallback) {
   load();
   const Value& value = valueAt(values_, key);
   return value.isNull() ? fallback : value.asInt();
 }
 
-double UserDefault::getDoubleForKey(std::string_view key, double fallback) {
+double UserDefault::getDouble(std::string_view key, double fallback) {
   load();
   const Value& value = valueAt(values_, key);
   return value.isNull() ? fallback : value.asDouble();
 }
 
-bool UserDefault::getBoolForKey(std::string_view key, bool fallback) {
+bool UserDefault::getBool(std::string_view key, bool fallback) {
   load();
   const Value& value = valueAt(values_, key);
   return value.isNull() ? fallback : value.asBool();
 }
 
-std::string UserDefault::getStringForKey(std::string_view key, std::string_view fallback) {
+std::string UserDefault::getString(std::string_view key, std::string_view fallback) {
   load();
   const Value& value = valueAt(values_, key);
   return value.isNull() ? std::string(fallback) : value.asString();
@@ -94,20 +94,20 @@ void UserDefault::set(std::string_view key, Value value) {
   }
 }
 
-void UserDefault::setIntegerForKey(std::string_view key, int value) {
+void UserDefault::setInt(std::string_view key, int value) {
   set(key, Value(value));
 }
-void UserDefault::setDoubleForKey(std::string_view key, double value) {
+void UserDefault::setDouble(std::string_view key, double value) {
   set(key, Value(value));
 }
-void UserDefault::setBoolForKey(std::string_view key, bool value) {
+void UserDefault::setBool(std::string_view key, bool value) {
   set(key, Value(value));
 }
-void UserDefault::setStringForKey(std::string_view key, std::string_view value) {
+void UserDefault::setText(std::string_view key, std::string_view value) {
   set(key, Value(value));
 }
 
-void UserDefault::deleteValueForKey(std::string_view key) {
+void UserDefault::erase(std::string_view key) {
   load();
   auto it = values_.find(key);
   if (it != values_.end()) values_.erase(it);
@@ -122,7 +122,7 @@ bool UserDefault::flush() {
   const std::string& file = path();
   size_t slash = file.rfind('/');
   if (slash != std::string::npos && slash > 0) {
-    FileUtils::getInstance().createDirectory(file.substr(0, slash));
+    Files::getInstance().makeDirs(file.substr(0, slash));
   }
   if (!writeFileAtomically(file, text)) return false;
   lastWritten_ = std::move(text);

@@ -20,17 +20,17 @@ class UserDefault {
  public:
   static UserDefault& getInstance();
 
-  int getIntegerForKey(std::string_view key, int fallback = 0);
-  double getDoubleForKey(std::string_view key, double fallback = 0.0);
-  bool getBoolForKey(std::string_view key, bool fallback = false);
-  std::string getStringForKey(std::string_view key, std::string_view fallback = "");
+  int getInt(std::string_view key, int fallback = 0);
+  double getDouble(std::string_view key, double fallback = 0.0);
+  bool getBool(std::string_view key, bool fallback = false);
+  std::string getString(std::string_view key, std::string_view fallback = "");
   bool hasKey(std::string_view key);
 
-  void setIntegerForKey(std::string_view key, int value);
-  void setDoubleForKey(std::string_view key, double value);
-  void setBoolForKey(std::string_view key, bool value);
-  void setStringForKey(std::string_view key, std::string_view value);
-  void deleteValueForKey(std::string_view key);
+  void setInt(std::string_view key, int value);
+  void setDouble(std::string_view key, double value);
+  void setBool(std::string_view key, bool value);
+  void setText(std::string_view key, std::string_view value);
+  void erase(std::string_view key);
 
   // Writes the store; true when the file holds it afterwards.
   bool flush();

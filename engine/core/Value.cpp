@@ -101,7 +101,7 @@ std::string formatFixed16(double value) {
 }
 
 int Value::asInt() const {
-  switch (getType()) {
+  switch (kind()) {
     case Type::Boolean: return std::get<bool>(data_) ? 1 : 0;
     case Type::Integer: return std::get<int32_t>(data_);
     case Type::Double: return saturateToInt32(std::get<double>(data_));
@@ -111,7 +111,7 @@ int Value::asInt() const {
 }
 
 double Value::asDouble() const {
-  switch (getType()) {
+  switch (kind()) {
     case Type::Boolean: return std::get<bool>(data_) ? 1.0 : 0.0;
     case Type::Integer: return std::get<int32_t>(data_);
     case Type::Double: return std::get<double>(data_);
@@ -121,7 +121,7 @@ double Value::asDouble() const {
 }
 
 bool Value::asBool() const {
-  switch (getType()) {
+  switch (kind()) {
     case Type::Boolean: return std::get<bool>(data_);
     case Type::Integer: return std::get<int32_t>(data_) != 0;
     case Type::Double: return std::get<double>(data_) != 0.0;
@@ -134,7 +134,7 @@ bool Value::asBool() const {
 }
 
 std::string Value::asString() const {
-  switch (getType()) {
+  switch (kind()) {
     case Type::Boolean: return std::get<bool>(data_) ? "true" : "false";
     case Type::Integer: return std::to_string(std::get<int32_t>(data_));
     case Type::Double: return formatFixed16(std::get<double>(data_));
@@ -143,22 +143,22 @@ std::string Value::asString() const {
   }
 }
 
-const ValueVector& Value::asValueVector() const {
+const ValueVector& Value::asVector() const {
   if (auto* v = std::get_if<ValueVector>(&data_)) return *v;
   return kEmptyVector;
 }
 
-const ValueMap& Value::asValueMap() const {
+const ValueMap& Value::asMap() const {
   if (auto* m = std::get_if<ValueMap>(&data_)) return *m;
   return kEmptyMap;
 }
 
-ValueVector& Value::asValueVector() {
+ValueVector& Value::asVector() {
   if (!std::holds_alternative<ValueVector>(data_)) data_ = ValueVector();
   return std::get<ValueVector>(data_);
 }
 
-ValueMap& Value::asValueMap() {
+ValueMap& Value::asMap() {
   if (!std::holds_alternative<ValueMap>(data_)) data_ = ValueMap();
   return std::get<ValueMap>(data_);
 }

@@ -43,8 +43,8 @@ class Value {
   Value(ValueVector v) : data_(std::move(v)) {}
   Value(ValueMap v) : data_(std::move(v)) {}
 
-  Type getType() const { return static_cast<Type>(data_.index()); }
-  bool isNull() const { return getType() == Type::Null; }
+  Type kind() const { return static_cast<Type>(data_.index()); }
+  bool isNull() const { return kind() == Type::Null; }
 
   int asInt() const;
   double asDouble() const;
@@ -52,13 +52,22 @@ class Value {
   std::string asString() const;
 
   // Read-only views: an empty container when the value holds another kind.
-  const ValueVector& asValueVector() const;
-  const ValueMap& asValueMap() const;
+  const ValueVector& asVector() const;
+  const ValueMap& asMap() const;
 
   // Mutable views: a value of another kind (null included) becomes an empty
   // container of the asked kind first, as writing into a fresh key expects.
-  ValueVector& asValueVector();
-  ValueMap& asValueMap();
+  ValueVector& asVector();
+  ValueMap& asMap();
+
+  // OLD NAMES BEGIN: the earlier spellings, for the files not yet moved to
+  // the names above. Remove once nothing calls them.
+  Type getType() const { return kind(); }
+  const ValueVector& asValueVector() const { return asVector(); }
+  const ValueMap& asValueMap() const { return asMap(); }
+  ValueVector& asValueVector() { return asVector(); }
+  ValueMap& asValueMap() { return asMap(); }
+  // OLD NAMES END
 
   friend bool operator==(const Value& a, const Value& b) { return a.data_ == b.data_; }
 

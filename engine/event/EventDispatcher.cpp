@@ -6,9 +6,8 @@
 
 namespace engine {
 
-ListenerId EventDispatcher::addCustomEventListener(std::string_view name,
-                                                   CustomEventCallback callback,
-                                                   const void* owner) {
+ListenerId EventDispatcher::listen(std::string_view name, EventCallback callback,
+                                   const void* owner) {
   if (!callback) {
     logWarning("EventDispatcher: empty listener for \"" + std::string(name) + "\" ignored");
     return 0;
@@ -27,7 +26,7 @@ void EventDispatcher::forget(Listener& listener) {
   byId_.erase(listener.id);
 }
 
-void EventDispatcher::removeEventListener(ListenerId id) {
+void EventDispatcher::removeListener(ListenerId id) {
   auto found = byId_.find(id);
   if (found == byId_.end()) return;
   std::shared_ptr<Listener> listener = found->second;
@@ -38,7 +37,7 @@ void EventDispatcher::removeEventListener(ListenerId id) {
   if (list->second.empty()) byName_.erase(list);
 }
 
-void EventDispatcher::removeCustomEventListeners(std::string_view name) {
+void EventDispatcher::removeListenersFor(std::string_view name) {
   auto list = byName_.find(name);
   if (list == byName_.end()) return;
   for (auto& listener : list->second)
@@ -46,7 +45,7 @@ void EventDispatcher::removeCustomEventListeners(std::string_view name) {
   byName_.erase(list);
 }
 
-void EventDispatcher::removeListenersForTarget(const void* owner) {
+void EventDispatcher::removeListenersOf(const void* owner) {
   for (auto it = byName_.begin(); it != byName_.end();) {
     std::erase_if(it->second, [&](const std::shared_ptr<Listener>& listener) {
       if (listener->owner != owner) return false;
@@ -57,7 +56,7 @@ void EventDispatcher::removeListenersForTarget(const void* owner) {
   }
 }
 
-void EventDispatcher::dispatchCustomEvent(std::string_view name, const Value* payload) {
+void EventDispatcher::send(std::string_view name, const Value* payload) {
   auto list = byName_.find(name);
   if (list == byName_.end()) return;
   const ListenerList snapshot = list->second;

@@ -2,14 +2,14 @@
 //
 // Screens and stores announce things to whoever listens (mostly the main
 // scene) by name. Contract:
-// - dispatchCustomEvent delivers synchronously, in order of registration, to
+// - send delivers synchronously, in order of registration, to
 //   the listeners of that name registered when the dispatch starts. A payload
 //   of null means the event carries none.
 // - Listeners may add or remove listeners (themselves, others, or every
 //   listener of a name) while an event is being delivered: a listener removed
 //   before its turn is not called, a listener added during a delivery is first
 //   called by the next dispatch. Nested dispatches are allowed.
-// - Each listener may carry an owner tag; removeListenersForTarget removes all
+// - Each listener may carry an owner tag; removeListenersOf removes all
 //   listeners of that owner, so that nothing can reach an owner that is gone.
 // - Main thread only.
 #pragma once
@@ -30,7 +30,7 @@ namespace engine {
 
 // Identifies one listener; 0 is never a valid id.
 using ListenerId = uint64_t;
-using CustomEventCallback = std::function<void(const Value* payload)>;
+using EventCallback = std::function<void(const Value* payload)>;
 
 class EventDispatcher {
  public:
@@ -41,14 +41,13 @@ class EventDispatcher {
 
   // Returns the new listener's id, or 0 (with a log line) for an empty
   // callback, which is not registered.
-  ListenerId addCustomEventListener(std::string_view name, CustomEventCallback callback,
-                                    const void* owner = nullptr);
+  ListenerId listen(std::string_view name, EventCallback callback, const void* owner = nullptr);
   // Unknown or already removed ids are ignored.
-  void removeEventListener(ListenerId id);
-  void removeCustomEventListeners(std::string_view name);
-  void removeListenersForTarget(const void* owner);
+  void removeListener(ListenerId id);
+  void removeListenersFor(std::string_view name);
+  void removeListenersOf(const void* owner);
 
-  void dispatchCustomEvent(std::string_view name, const Value* payload = nullptr);
+  void send(std::string_view name, const Value* payload = nullptr);
 
   size_t listenerCount(std::string_view name) const;
 
@@ -60,7 +59,7 @@ class EventDispatcher {
     ListenerId id;
     std::string name;
     const void* owner;
-    CustomEventCallback callback;
+    EventCallback callback;
     bool removed = false;
   };
   using ListenerList = std::vector<std::shared_ptr<Listener>>;

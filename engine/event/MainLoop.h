@@ -6,7 +6,7 @@
 //   3. runs the phases registered by later layers (actions, input dispatch,
 //      render), by rank and, within a rank, in order of registration,
 //   4. runs the work deferred to the end of the step (deferred deletion).
-// stopAnimation pauses the frame loop (the application went to the
+// stopFrames pauses the frame loop (the application went to the
 // background): a stopped step still drains the queue and runs deferred work,
 // but neither timers nor phases run, so no game time passes for them.
 //
@@ -54,9 +54,9 @@ class MainLoop {
   // outside a step).
   void deferToEndOfStep(std::function<void()> work);
 
-  void stopAnimation() { animating_ = false; }
-  void startAnimation() { animating_ = true; }
-  bool isAnimating() const { return animating_; }
+  void stopFrames() { animating_ = false; }
+  void startFrames() { animating_ = true; }
+  bool framesRunning() const { return animating_; }
 
   // Steps completed since creation, stopped ones included.
   uint64_t getStepCount() const { return steps_; }

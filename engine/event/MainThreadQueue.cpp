@@ -10,7 +10,7 @@ MainThreadQueue& MainThreadQueue::getInstance() {
   return Singleton<MainThreadQueue>::instance();
 }
 
-void MainThreadQueue::performFunctionInMainThread(std::function<void()> function) {
+void MainThreadQueue::post(std::function<void()> function) {
   if (!function) return;
   std::lock_guard<std::mutex> lock(mutex_);
   pending_.push_back(std::move(function));

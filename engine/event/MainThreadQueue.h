@@ -3,7 +3,7 @@
 // Worker threads (the HTTP client, host callbacks, background computations)
 // must not touch scenes or stores; they post a function here instead and the
 // main loop runs it at the start of its next frame step. Contract:
-// - performFunctionInMainThread may be called from any thread at any time,
+// - post may be called from any thread at any time,
 //   including from a function being drained; getInstance is safe from any
 //   thread as well.
 // - drain() runs, on the calling (main) thread and in the order they were
@@ -27,7 +27,7 @@ class MainThreadQueue {
   MainThreadQueue& operator=(const MainThreadQueue&) = delete;
 
   // An empty function is ignored.
-  void performFunctionInMainThread(std::function<void()> function);
+  void post(std::function<void()> function);
   // Returns how many functions ran.
   size_t drain();
   size_t pendingCount() const;

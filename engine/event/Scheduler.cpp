@@ -33,7 +33,7 @@ bool Scheduler::schedule(TimerCallback callback, const void* target, double inte
     return true;
   }
   delay = sanitizeSpan(delay);
-  unsigned firings = repeat == kRepeatForever ? kRepeatForever : repeat + 1;
+  unsigned firings = repeat == kRepeatAlways ? kRepeatAlways : repeat + 1;
   auto timer =
       std::make_shared<Timer>(Timer{target, std::string(key), std::move(callback),
                                     sanitizeSpan(interval), delay, firings, delay > 0, paused});
@@ -65,7 +65,7 @@ void Scheduler::unschedule(std::string_view key, const void* target) {
   remove(std::shared_ptr<Timer>(timer->second));
 }
 
-void Scheduler::unscheduleAllForTarget(const void* target) {
+void Scheduler::unscheduleAllOf(const void* target) {
   auto timers = byTarget_.find(target);
   if (timers != byTarget_.end()) {
     for (auto& [key, timer] : timers->second)
@@ -170,7 +170,7 @@ void Scheduler::runTimer(const std::shared_ptr<Timer>& timer, double dt) {
 }
 
 bool Scheduler::fire(const std::shared_ptr<Timer>& timer, double dt) {
-  if (timer->remaining != kRepeatForever) {
+  if (timer->remaining != kRepeatAlways) {
     // The last firing leaves the table first, so its callback may schedule
     // the same key afresh.
     if (--timer->remaining == 0) remove(timer);

@@ -2,7 +2,7 @@
 //
 // A target is an opaque pointer (a node, or any object that owns timers; null
 // is a valid target for global work). When a target dies its owner calls
-// unscheduleAllForTarget, after which nothing scheduled for it ever runs.
+// unscheduleAllOf, after which nothing scheduled for it ever runs.
 // Time moves only through update(dt), called once per frame step by the main
 // loop; the scheduler never reads a clock.
 //
@@ -11,7 +11,7 @@
 //   same target only changes its interval; it never adds a second timer.
 // - The first firing comes after `delay` seconds when delay > 0, else after
 //   one interval; after that one firing per interval. A timer fires
-//   1 + repeat times, or for ever with kRepeatForever. scheduleOnce fires once.
+//   1 + repeat times, or for ever with kRepeatAlways. scheduleOnce fires once.
 // - Interval 0 fires once per update and is passed the frame's dt. Otherwise
 //   the callback is passed the interval (the delay for a delayed first firing).
 //   A large dt fires the timer once per interval that fits, at most
@@ -49,7 +49,7 @@ namespace engine {
 
 using TimerCallback = std::function<void(double dt)>;
 
-inline constexpr unsigned kRepeatForever = std::numeric_limits<unsigned>::max();
+inline constexpr unsigned kRepeatAlways = std::numeric_limits<unsigned>::max();
 
 class Scheduler {
  public:
@@ -67,7 +67,7 @@ class Scheduler {
   bool scheduleOnce(TimerCallback callback, const void* target, double delay, std::string_view key);
   void unschedule(std::string_view key, const void* target);
   // Removes the target's timers, its update and its paused state.
-  void unscheduleAllForTarget(const void* target);
+  void unscheduleAllOf(const void* target);
   bool isScheduled(std::string_view key, const void* target) const;
 
   void pauseTarget(const void* target);
@@ -91,7 +91,7 @@ class Scheduler {
     TimerCallback callback;
     double interval;
     double delay;
-    unsigned remaining;  // firings left; kRepeatForever never counts down
+    unsigned remaining;  // firings left; kRepeatAlways never counts down
     bool waitingForDelay;
     bool paused;
     bool cancelled = false;

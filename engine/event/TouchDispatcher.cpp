@@ -13,7 +13,7 @@ struct TouchDispatcher::Registration {
   TouchListenerId id = 0;
   std::shared_ptr<TouchListener> listener;
   Node* node = nullptr;  // null for a fixed priority
-  Node::Ref nodeRef;
+  Node::Handle nodeRef;
   int priority = 0;
   bool removed = false;
 };
@@ -24,8 +24,8 @@ struct TouchDispatcher::ActiveTouch {
   bool finished = false;  // ended or cancelled; no more deliveries
 };
 
-TouchListenerId TouchDispatcher::addListenerWithSceneGraphPriority(
-    std::shared_ptr<TouchListener> listener, Node* node) {
+TouchListenerId TouchDispatcher::listenInTreeOrder(std::shared_ptr<TouchListener> listener,
+                                                   Node* node) {
   if (!listener || !node) {
     logWarning("TouchDispatcher: null listener or node ignored");
     return 0;
@@ -33,8 +33,8 @@ TouchListenerId TouchDispatcher::addListenerWithSceneGraphPriority(
   return addRegistration(std::move(listener), node, 0);
 }
 
-TouchListenerId TouchDispatcher::addListenerWithFixedPriority(
-    std::shared_ptr<TouchListener> listener, int priority) {
+TouchListenerId TouchDispatcher::listenWithPriority(std::shared_ptr<TouchListener> listener,
+                                                    int priority) {
   if (!listener) {
     logWarning("TouchDispatcher: null listener ignored");
     return 0;
@@ -52,7 +52,7 @@ TouchListenerId TouchDispatcher::addRegistration(std::shared_ptr<TouchListener> 
   registration->id = nextId_++;
   registration->listener = std::move(listener);
   registration->node = node;
-  if (node) registration->nodeRef = node->ref();
+  if (node) registration->nodeRef = node->handle();
   registration->priority = priority;
   registrations_.push_back(registration);
   return registration->id;
@@ -170,10 +170,10 @@ void TouchDispatcher::setInputBlocked(bool blocked) {
     cancel(*a);
 }
 
-void TouchDispatcher::touchBegan(int touchId, Vec2 designPoint) {
+void TouchDispatcher::press(int touchId, Point designPoint) {
   if (blocked_) return;
   // A second start of the same touch (a lost end) closes the first.
-  if (findActive(touchId)) touchCancelled(touchId);
+  if (findActive(touchId)) cancel(touchId);
 
   auto active = std::make_shared<ActiveTouch>();
   active->touch.id = touchId;
@@ -183,17 +183,17 @@ void TouchDispatcher::touchBegan(int touchId, Vec2 designPoint) {
 
   for (const auto& r : deliveryOrder()) {
     if (active->finished || blocked_) break;
-    if (!takesPart(*r) || !r->listener->onTouchBegan) continue;
+    if (!takesPart(*r) || !r->listener->onPress) continue;
     // The copy keeps the listener alive while its callback removes it.
     std::shared_ptr<TouchListener> listener = r->listener;
-    if (!listener->onTouchBegan(active->touch)) continue;
+    if (!listener->onPress(active->touch)) continue;
     if (!active->finished) active->claimers.push_back(r);
     if (listener->swallowTouches) break;
   }
   if (active->claimers.empty()) std::erase(active_, active);
 }
 
-void TouchDispatcher::touchMoved(int touchId, Vec2 designPoint) {
+void TouchDispatcher::drag(int touchId, Point designPoint) {
   if (blocked_) return;
   auto active = findActive(touchId);
   if (!active) return;
@@ -202,7 +202,7 @@ void TouchDispatcher::touchMoved(int touchId, Vec2 designPoint) {
   deliver(*active, false);
 }
 
-void TouchDispatcher::touchEnded(int touchId, Vec2 designPoint) {
+void TouchDispatcher::release(int touchId, Point designPoint) {
   if (blocked_) return;
   auto active = findActive(touchId);
   if (!active) return;
@@ -213,7 +213,7 @@ void TouchDispatcher::touchEnded(int touchId, Vec2 designPoint) {
   active->finished = true;
 }
 
-void TouchDispatcher::touchCancelled(int touchId) {
+void TouchDispatcher::cancel(int touchId) {
   auto active = findActive(touchId);
   if (!active) return;
   std::erase(active_, active);
@@ -228,10 +228,10 @@ void TouchDispatcher::deliver(ActiveTouch& active, bool ended) {
     std::shared_ptr<TouchListener> listener = r->listener;
     if (!takesPart(*r)) {
       std::erase(active.claimers, r);
-      if (listener->onTouchCancelled) listener->onTouchCancelled(active.touch);
+      if (listener->onCancel) listener->onCancel(active.touch);
       continue;
     }
-    auto& callback = ended ? listener->onTouchEnded : listener->onTouchMoved;
+    auto& callback = ended ? listener->onRelease : listener->onDrag;
     if (callback) callback(active.touch);
   }
 }
@@ -242,13 +242,13 @@ void TouchDispatcher::cancel(ActiveTouch& active) {
   for (const auto& r : active.claimers) {
     if (r->removed) continue;
     std::shared_ptr<TouchListener> listener = r->listener;
-    if (listener->onTouchCancelled) listener->onTouchCancelled(active.touch);
+    if (listener->onCancel) listener->onCancel(active.touch);
   }
 }
 
-void TouchDispatcher::tap(Vec2 designPoint) {
-  touchBegan(0, designPoint);
-  touchEnded(0, designPoint);
+void TouchDispatcher::tap(Point designPoint) {
+  press(0, designPoint);
+  release(0, designPoint);
 }
 
 }  // namespace engine

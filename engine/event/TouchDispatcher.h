@@ -1,16 +1,16 @@
 // Delivers touches to one-by-one listeners.
 //
 // Order. Listeners with a fixed priority below 0 come first (lowest first),
-// then the listeners attached to nodes (scene-graph priority: the front-most
+// then the listeners attached to nodes (tree order: the front-most
 // node first, the reverse of drawing order), then fixed priorities above 0
 // (lowest first). Fixed priority 0 is reserved for nodes. Equal fixed
 // priorities go in order of registration.
 //
 // One touch. On a touch's start each listener in order is offered
-// onTouchBegan; a listener that answers true claims the touch and receives
+// onPress; a listener that answers true claims the touch and receives
 // its moves and its end (or cancel). A claiming listener that swallows stops
 // the offer there; otherwise later listeners are offered it too. A listener
-// without onTouchBegan never claims.
+// without onPress never claims.
 //
 // Which listeners take part. A node listener takes part only while its node
 // is running, visible (with all its ancestors) and not paused; a disabled
@@ -19,7 +19,7 @@
 // blocked (scene transitions) nothing is delivered and touches in progress
 // are cancelled.
 //
-// Input enters in design-space points through touchBegan/Moved/Ended, from the
+// Input enters in design-space points through press/drag/release, from the
 // window backend (the mouse is touch 0) or from tests (tap). Main thread only.
 #pragma once
 
@@ -38,18 +38,17 @@ class Node;
 
 struct Touch {
   int id = 0;
-  Vec2 location;          // now, design space
-  Vec2 previousLocation;  // at the previous move (or the start)
-  Vec2 startLocation;
-  Vec2 getLocation() const { return location; }
-  Vec2 getDelta() const { return location - previousLocation; }
+  Point location;          // now, design space
+  Point previousLocation;  // at the previous move (or the start)
+  Point startLocation;
+  Point delta() const { return location - previousLocation; }
 };
 
 struct TouchListener {
-  std::function<bool(const Touch&)> onTouchBegan;
-  std::function<void(const Touch&)> onTouchMoved;
-  std::function<void(const Touch&)> onTouchEnded;
-  std::function<void(const Touch&)> onTouchCancelled;
+  std::function<bool(const Touch&)> onPress;
+  std::function<void(const Touch&)> onDrag;
+  std::function<void(const Touch&)> onRelease;
+  std::function<void(const Touch&)> onCancel;
   bool swallowTouches = false;
   bool enabled = true;
 };
@@ -65,10 +64,8 @@ class TouchDispatcher {
 
   // The listener lives until removed or, for a node listener, until its node
   // is destroyed. Returns 0 (log line) for a null listener or node.
-  TouchListenerId addListenerWithSceneGraphPriority(std::shared_ptr<TouchListener> listener,
-                                                    Node* node);
-  TouchListenerId addListenerWithFixedPriority(std::shared_ptr<TouchListener> listener,
-                                               int priority);
+  TouchListenerId listenInTreeOrder(std::shared_ptr<TouchListener> listener, Node* node);
+  TouchListenerId listenWithPriority(std::shared_ptr<TouchListener> listener, int priority);
   void removeListener(TouchListenerId id);
   // Also forgets the node as scene root when it is the root (called from
   // ~Node, so a destroyed scene is never walked).
@@ -81,12 +78,12 @@ class TouchDispatcher {
   void setInputBlocked(bool blocked);
   bool isInputBlocked() const { return blocked_; }
 
-  void touchBegan(int touchId, Vec2 designPoint);
-  void touchMoved(int touchId, Vec2 designPoint);
-  void touchEnded(int touchId, Vec2 designPoint);
-  void touchCancelled(int touchId);
+  void press(int touchId, Point designPoint);
+  void drag(int touchId, Point designPoint);
+  void release(int touchId, Point designPoint);
+  void cancel(int touchId);
   // A whole tap at one point (touch 0), for tests and scripted input.
-  void tap(Vec2 designPoint);
+  void tap(Point designPoint);
 
  private:
   friend class Singleton<TouchDispatcher>;

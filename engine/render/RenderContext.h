@@ -36,7 +36,7 @@ struct DrawCommand {
   bool flipX = false;
   bool flipY = false;
   // Tint (texture) or fill (rect) with the effective opacity in alpha.
-  Color4B color;
+  Rgba color;
   // Only the part of the quad inside this rectangle (design space) is drawn.
   std::optional<Rect> clip;
 };

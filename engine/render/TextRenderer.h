@@ -14,17 +14,17 @@
 
 namespace engine {
 
-enum class TextHAlignment { Left, Center, Right };
-enum class TextVAlignment { Top, Center, Bottom };
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Center, Bottom };
 
 struct TextStyle {
   std::string fontFile;    // as the game names it ("LOGOG_UG.TTF"); resolved by the renderer
   float fontSize = 12.0f;  // points
-  Color3B color = kWhite3B;
-  Color4B outlineColor{0, 0, 0, 0};
+  Rgb color = kWhite;
+  Rgba outlineColor{0, 0, 0, 0};
   int outlineWidth = 0;  // points; 0 = no outline
-  TextHAlignment hAlign = TextHAlignment::Left;
-  TextVAlignment vAlign = TextVAlignment::Top;
+  HAlign hAlign = HAlign::Left;
+  VAlign vAlign = VAlign::Top;
   Size dimensions;          // 0 × 0 = as large as the text; else a box, wrapped to its width
   float lineHeight = 0.0f;  // 0 = the font's own
 

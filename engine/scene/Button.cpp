@@ -9,21 +9,21 @@ std::unique_ptr<Button> Button::create(const std::string& normalImage,
                                        const std::string& pressedImage,
                                        const std::string& disabledImage) {
   auto button = std::make_unique<Button>();
-  button->loadTextures(normalImage, pressedImage, disabledImage);
+  button->loadImages(normalImage, pressedImage, disabledImage);
   return button;
 }
 
 Button::Button() {
   for (Sprite** slot : {&normal_, &pressed_, &disabled_}) {
     auto sprite = Sprite::create();
-    sprite->setAnchorPoint(Vec2(0, 0));
+    sprite->setAnchorPoint(Point(0, 0));
     *slot = addChild(std::move(sprite));
   }
   listener_ = listenForTouchesOn(this);
   updateImages();
 }
 
-void Button::loadTextureNormal(const std::string& file) {
+void Button::loadNormalImage(const std::string& file) {
   normal_->setTexture(file);
   setContentSize(normal_->getContentSize());
 }
@@ -41,21 +41,21 @@ void loadOptional(Sprite& sprite, const std::string& file) {
 
 }  // namespace
 
-void Button::loadTexturePressed(const std::string& file) {
+void Button::loadPressedImage(const std::string& file) {
   loadOptional(*pressed_, file);
   updateImages();
 }
 
-void Button::loadTextureDisabled(const std::string& file) {
+void Button::loadDisabledImage(const std::string& file) {
   loadOptional(*disabled_, file);
   updateImages();
 }
 
-void Button::loadTextures(const std::string& normal, const std::string& pressed,
-                          const std::string& disabled) {
-  loadTextureNormal(normal);
-  loadTexturePressed(pressed);
-  loadTextureDisabled(disabled);
+void Button::loadImages(const std::string& normal, const std::string& pressed,
+                        const std::string& disabled) {
+  loadNormalImage(normal);
+  loadPressedImage(pressed);
+  loadDisabledImage(disabled);
 }
 
 void Button::updateImages() {
@@ -97,44 +97,44 @@ void Button::setSwallowTouches(bool swallow) {
   listener_->swallowTouches = swallow;
 }
 
-bool Button::hits(Vec2 worldPoint) const {
+bool Button::hits(Point worldPoint) const {
   const Size size = getContentSize();
-  return Rect(0, 0, size.width, size.height).containsPoint(convertToNodeSpace(worldPoint)) &&
+  return Rect(0, 0, size.width, size.height).contains(toLocal(worldPoint)) &&
          ScrollView::isPointVisibleThroughAncestors(this, worldPoint);
 }
 
-void Button::notify(TouchEventType type) {
+void Button::notify(PressPhase type) {
   if (!touch_) return;
   TouchCallback callback = touch_;  // survives a callback that replaces it
   callback(this, type);
 }
 
-bool Button::onTouchBegan(const Touch& touch) {
+bool Button::onPress(const Touch& touch) {
   if (touchId_ || !enabled_ || !listener_->enabled || !isVisible() || !hits(touch.location)) {
     return false;
   }
   touchId_ = touch.id;
   setHighlighted(true);
-  notify(TouchEventType::Began);
+  notify(PressPhase::Press);
   return true;
 }
 
-void Button::onTouchMoved(const Touch& touch) {
+void Button::onDrag(const Touch& touch) {
   if (!touchId_ || *touchId_ != touch.id) return;
   setHighlighted(hits(touch.location));
-  notify(TouchEventType::Moved);
+  notify(PressPhase::Drag);
 }
 
-void Button::onTouchEnded(const Touch& touch) {
+void Button::onRelease(const Touch& touch) {
   if (!touchId_ || *touchId_ != touch.id) return;
   touchId_.reset();
   const bool inside = hits(touch.location);
   setHighlighted(false);
   if (!inside) {
-    notify(TouchEventType::Canceled);
+    notify(PressPhase::Cancel);
     return;
   }
-  notify(TouchEventType::Ended);
+  notify(PressPhase::Release);
   // The touch callback may have disabled the button or taken the click away.
   if (enabled_ && click_) {
     ClickCallback callback = click_;
@@ -142,11 +142,11 @@ void Button::onTouchEnded(const Touch& touch) {
   }
 }
 
-void Button::onTouchCancelled(const Touch& touch) {
+void Button::onCancel(const Touch& touch) {
   if (!touchId_ || *touchId_ != touch.id) return;
   touchId_.reset();
   setHighlighted(false);
-  notify(TouchEventType::Canceled);
+  notify(PressPhase::Cancel);
 }
 
 void Button::onExit() {

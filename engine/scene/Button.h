@@ -1,11 +1,11 @@
 // A push button: a node showing a normal, a pressed or a disabled image,
 // with a click callback.
 //
-// The button takes touches through a scene-graph listener. A touch that
+// The button takes touches through a listener in tree order. A touch that
 // begins on an enabled, visible button (inside its content box, and inside
 // any clipping scroll view around it) is claimed and, by default, swallowed;
 // the button shows its pressed image while the touch stays on it. A touch
-// that ends on the button clicks it: the touch callback hears Ended, then the
+// that ends on the button clicks it: the touch callback hears Release, then the
 // click callback fires once. A touch released elsewhere, or cancelled, does
 // not click. A disabled button claims no touch (they reach what lies behind)
 // and shows its disabled image; without one it shows the normal image.
@@ -30,9 +30,9 @@ class Sprite;
 
 class Button : public Node, protected TouchHandler {
  public:
-  enum class TouchEventType { Began, Moved, Ended, Canceled };
+  enum class PressPhase { Press, Drag, Release, Cancel };
   using ClickCallback = std::function<void(Button* button)>;
-  using TouchCallback = std::function<void(Button* button, TouchEventType type)>;
+  using TouchCallback = std::function<void(Button* button, PressPhase type)>;
 
   // Image files are found through the search paths; an empty pressed or
   // disabled name means none.
@@ -41,11 +41,11 @@ class Button : public Node, protected TouchHandler {
                                         const std::string& disabledImage = std::string());
   Button();
 
-  void loadTextureNormal(const std::string& file);
-  void loadTexturePressed(const std::string& file);
-  void loadTextureDisabled(const std::string& file);
-  void loadTextures(const std::string& normal, const std::string& pressed,
-                    const std::string& disabled = std::string());
+  void loadNormalImage(const std::string& file);
+  void loadPressedImage(const std::string& file);
+  void loadDisabledImage(const std::string& file);
+  void loadImages(const std::string& normal, const std::string& pressed,
+                  const std::string& disabled = std::string());
 
   // An empty callback removes it.
   void setClickCallback(ClickCallback callback) { click_ = std::move(callback); }
@@ -67,14 +67,14 @@ class Button : public Node, protected TouchHandler {
   void onExit() override;
 
  private:
-  bool hits(Vec2 worldPoint) const;
-  bool onTouchBegan(const Touch& touch) override;
-  void onTouchMoved(const Touch& touch) override;
-  void onTouchEnded(const Touch& touch) override;
-  void onTouchCancelled(const Touch& touch) override;
+  bool hits(Point worldPoint) const;
+  bool onPress(const Touch& touch) override;
+  void onDrag(const Touch& touch) override;
+  void onRelease(const Touch& touch) override;
+  void onCancel(const Touch& touch) override;
   void setHighlighted(bool highlighted);
   void updateImages();
-  void notify(TouchEventType type);
+  void notify(PressPhase type);
 
   Sprite* normal_ = nullptr;
   Sprite* pressed_ = nullptr;

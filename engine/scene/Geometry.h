@@ -12,18 +12,18 @@
 
 namespace engine {
 
-struct Vec2 {
+struct Point {
   float x = 0.0f;
   float y = 0.0f;
 
-  constexpr Vec2() = default;
-  constexpr Vec2(float xIn, float yIn) : x(xIn), y(yIn) {}
+  constexpr Point() = default;
+  constexpr Point(float xIn, float yIn) : x(xIn), y(yIn) {}
 
-  constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
-  constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
-  constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
-  constexpr bool operator==(const Vec2&) const = default;
-  Vec2& operator+=(Vec2 o) {
+  constexpr Point operator+(Point o) const { return {x + o.x, y + o.y}; }
+  constexpr Point operator-(Point o) const { return {x - o.x, y - o.y}; }
+  constexpr Point operator*(float s) const { return {x * s, y * s}; }
+  constexpr bool operator==(const Point&) const = default;
+  Point& operator+=(Point o) {
     x += o.x, y += o.y;
     return *this;
   }
@@ -40,7 +40,7 @@ struct Size {
 };
 
 struct Rect {
-  Vec2 origin;  // lower left corner
+  Point origin;  // lower left corner
   Size size;
 
   constexpr Rect() = default;
@@ -49,30 +49,30 @@ struct Rect {
   constexpr float minY() const { return origin.y; }
   constexpr float maxX() const { return origin.x + size.width; }
   constexpr float maxY() const { return origin.y + size.height; }
-  constexpr bool containsPoint(Vec2 p) const {
+  constexpr bool contains(Point p) const {
     return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY();
   }
   constexpr bool operator==(const Rect&) const = default;
 };
 
-struct Color3B {
+struct Rgb {
   uint8_t r = 255, g = 255, b = 255;
-  constexpr bool operator==(const Color3B&) const = default;
+  constexpr bool operator==(const Rgb&) const = default;
 };
 
-struct Color4B {
+struct Rgba {
   uint8_t r = 255, g = 255, b = 255, a = 255;
-  constexpr bool operator==(const Color4B&) const = default;
+  constexpr bool operator==(const Rgba&) const = default;
 };
 
-inline constexpr Color3B kWhite3B{255, 255, 255};
-inline constexpr Color3B kBlack3B{0, 0, 0};
+inline constexpr Rgb kWhite{255, 255, 255};
+inline constexpr Rgb kBlack{0, 0, 0};
 
 // x' = a*x + c*y + tx, y' = b*x + d*y + ty.
 struct Transform {
   float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
 
-  constexpr Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+  constexpr Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   // This transform after `inner`: first inner, then this.
   constexpr Transform operator*(const Transform& inner) const {
     return {a * inner.a + c * inner.b,        b * inner.a + d * inner.b,
@@ -80,7 +80,7 @@ struct Transform {
             a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
   }
   // The inverse; the identity for a transform that cannot be inverted
-  // (a node scaled to 0 can be touched nowhere, see Node::convertToNodeSpace).
+  // (a node scaled to 0 can be touched nowhere, see Node::toLocal).
   Transform inverse() const {
     float det = a * d - b * c;
     if (det == 0.0f || !std::isfinite(det)) return Transform{0, 0, 0, 0, NAN, NAN};
@@ -98,12 +98,12 @@ inline Rect intersect(const Rect& a, const Rect& b) {
 
 // The axis-aligned bounds of `rect` after `transform`.
 inline Rect transformedBounds(const Transform& transform, const Rect& rect) {
-  const Vec2 corners[] = {transform.apply(rect.origin),
-                          transform.apply(Vec2(rect.maxX(), rect.minY())),
-                          transform.apply(Vec2(rect.minX(), rect.maxY())),
-                          transform.apply(Vec2(rect.maxX(), rect.maxY()))};
+  const Point corners[] = {transform.apply(rect.origin),
+                           transform.apply(Point(rect.maxX(), rect.minY())),
+                           transform.apply(Point(rect.minX(), rect.maxY())),
+                           transform.apply(Point(rect.maxX(), rect.maxY()))};
   float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-  for (const Vec2& c : corners) {
+  for (const Point& c : corners) {
     minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
     minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
   }
@@ -116,7 +116,7 @@ inline float lerp(float from, float to, double t) {
   if (t >= 1.0) return to;
   return static_cast<float>(from + (to - from) * t);
 }
-inline Vec2 lerp(Vec2 from, Vec2 to, double t) {
+inline Point lerp(Point from, Point to, double t) {
   return {lerp(from.x, to.x, t), lerp(from.y, to.y, t)};
 }
 

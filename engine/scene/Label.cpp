@@ -12,9 +12,9 @@ float sanePoints(float value) {
 
 }  // namespace
 
-std::unique_ptr<Label> Label::createWithTTF(const std::string& text, const std::string& fontFile,
-                                            float fontSize, Size dimensions, TextHAlignment hAlign,
-                                            TextVAlignment vAlign) {
+std::unique_ptr<Label> Label::create(const std::string& text, const std::string& fontFile,
+                                     float fontSize, Size dimensions, HAlign hAlign,
+                                     VAlign vAlign) {
   auto label = std::make_unique<Label>();
   label->text_ = text;
   label->style_.fontFile = fontFile;
@@ -35,7 +35,7 @@ void Label::restyle(Change change) {
   rerender();
 }
 
-void Label::setString(const std::string& text) {
+void Label::setText(const std::string& text) {
   if (text == text_) return;
   text_ = text;
   rerender();
@@ -49,38 +49,38 @@ void Label::setFontSize(float points) {
   restyle([&](TextStyle& s) { s.fontSize = sanePoints(points); });
 }
 
-void Label::setTextColor(Color4B color) {
+void Label::setTextColor(Rgba color) {
   textAlpha_ = color.a;
-  restyle([&](TextStyle& s) { s.color = Color3B{color.r, color.g, color.b}; });
+  restyle([&](TextStyle& s) { s.color = Rgb{color.r, color.g, color.b}; });
 }
 
-Color4B Label::getTextColor() const {
+Rgba Label::getTextColor() const {
   return {style_.color.r, style_.color.g, style_.color.b, textAlpha_};
 }
 
-void Label::enableOutline(Color4B color, int width) {
+void Label::setOutline(Rgba color, int width) {
   restyle([&](TextStyle& s) {
     s.outlineWidth = width > 0 ? width : 0;
-    s.outlineColor = width > 0 ? color : Color4B{0, 0, 0, 0};
+    s.outlineColor = width > 0 ? color : Rgba{0, 0, 0, 0};
   });
 }
 
-void Label::setAlignment(TextHAlignment hAlign) {
-  setHorizontalAlignment(hAlign);
+void Label::setAlign(HAlign hAlign) {
+  setHAlign(hAlign);
 }
 
-void Label::setAlignment(TextHAlignment hAlign, TextVAlignment vAlign) {
+void Label::setAlign(HAlign hAlign, VAlign vAlign) {
   restyle([&](TextStyle& s) {
     s.hAlign = hAlign;
     s.vAlign = vAlign;
   });
 }
 
-void Label::setHorizontalAlignment(TextHAlignment hAlign) {
+void Label::setHAlign(HAlign hAlign) {
   restyle([&](TextStyle& s) { s.hAlign = hAlign; });
 }
 
-void Label::setVerticalAlignment(TextVAlignment vAlign) {
+void Label::setVAlign(VAlign vAlign) {
   restyle([&](TextStyle& s) { s.vAlign = vAlign; });
 }
 

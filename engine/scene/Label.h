@@ -22,28 +22,27 @@ class Label : public Node {
  public:
   // `dimensions` 0 × 0 fits the text; a width wraps the text in a box of that
   // width (a height of 0 then grows with the text).
-  static std::unique_ptr<Label> createWithTTF(const std::string& text, const std::string& fontFile,
-                                              float fontSize, Size dimensions = Size(),
-                                              TextHAlignment hAlign = TextHAlignment::Left,
-                                              TextVAlignment vAlign = TextVAlignment::Top);
+  static std::unique_ptr<Label> create(const std::string& text, const std::string& fontFile,
+                                       float fontSize, Size dimensions = Size(),
+                                       HAlign hAlign = HAlign::Left, VAlign vAlign = VAlign::Top);
 
   Label() { rerender(); }
 
-  void setString(const std::string& text);
-  const std::string& getString() const { return text_; }
+  void setText(const std::string& text);
+  const std::string& getText() const { return text_; }
 
   void setFontFile(const std::string& fontFile);
   void setFontSize(float points);
   // The alpha of the text colour fades the text on top of the node opacity.
-  void setTextColor(Color4B color);
-  Color4B getTextColor() const;
+  void setTextColor(Rgba color);
+  Rgba getTextColor() const;
   // A width of 0 or less removes the outline.
-  void enableOutline(Color4B color, int width);
-  void disableOutline() { enableOutline(Color4B{0, 0, 0, 0}, 0); }
-  void setAlignment(TextHAlignment hAlign);
-  void setAlignment(TextHAlignment hAlign, TextVAlignment vAlign);
-  void setHorizontalAlignment(TextHAlignment hAlign);
-  void setVerticalAlignment(TextVAlignment vAlign);
+  void setOutline(Rgba color, int width);
+  void clearOutline() { setOutline(Rgba{0, 0, 0, 0}, 0); }
+  void setAlign(HAlign hAlign);
+  void setAlign(HAlign hAlign, VAlign vAlign);
+  void setHAlign(HAlign hAlign);
+  void setVAlign(VAlign vAlign);
   void setDimensions(float width, float height);
   Size getDimensions() const { return style_.dimensions; }
   // 0 uses the font's own line height.

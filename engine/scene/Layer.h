@@ -1,8 +1,8 @@
-// Full-screen containers: Layer groups nodes; LayerColor also fills its
+// Full-screen containers: Layer groups nodes; ColorLayer also fills its
 // content box with a colour.
 //
 // Both are placed by their lower left corner (the anchor is ignored for the
-// position) and start as large as the design area. LayerColor's colour and
+// position) and start as large as the design area. ColorLayer's colour and
 // alpha are the node's colour and opacity, so they fade and cascade like any
 // node's; the filled box follows the content size.
 // Main thread only.
@@ -21,17 +21,17 @@ class Layer : public Node {
   Layer();
 };
 
-class LayerColor : public Layer {
+class ColorLayer : public Layer {
  public:
   // Transparent black, as large as the design area.
-  static std::unique_ptr<LayerColor> create();
-  static std::unique_ptr<LayerColor> create(Color4B color);
-  static std::unique_ptr<LayerColor> create(Color4B color, float width, float height);
+  static std::unique_ptr<ColorLayer> create();
+  static std::unique_ptr<ColorLayer> create(Rgba color);
+  static std::unique_ptr<ColorLayer> create(Rgba color, float width, float height);
 
-  LayerColor() = default;
+  ColorLayer() = default;
 
   // Sets the colour and, from its alpha, the opacity.
-  void setColor4B(Color4B color);
+  void setFill(Rgba color);
   void draw(DrawList& list, const Transform& world, const VisitState& state) override;
 };
 

@@ -1,12 +1,12 @@
 #include "engine/scene/Menu.h"
 
 #include "engine/core/Log.h"
-#include "engine/scene/Director.h"
+#include "engine/scene/SceneRunner.h"
 #include "engine/scene/ScrollView.h"
 
 namespace engine {
 
-std::unique_ptr<Menu> Menu::createWithArray(std::vector<std::unique_ptr<MenuItem>> items) {
+std::unique_ptr<Menu> Menu::createWith(std::vector<std::unique_ptr<MenuItem>> items) {
   auto menu = std::make_unique<Menu>();
   for (auto& item : items)
     menu->addItem(std::move(item));
@@ -14,9 +14,9 @@ std::unique_ptr<Menu> Menu::createWithArray(std::vector<std::unique_ptr<MenuItem
 }
 
 Menu::Menu() {
-  setIgnoreAnchorPointForPosition(true);
-  setAnchorPoint(Vec2(0.5f, 0.5f));
-  setContentSize(Director::kDesignSize);
+  setAnchorIgnored(true);
+  setAnchorPoint(Point(0.5f, 0.5f));
+  setContentSize(SceneRunner::kDesignSize);
   listenForTouchesOn(this);
 }
 
@@ -36,58 +36,58 @@ std::vector<MenuItem*> Menu::menuItems() const {
   return items;
 }
 
-MenuItem* Menu::getItemForTouch(Vec2 worldPoint) const {
+MenuItem* Menu::itemAt(Point worldPoint) const {
   if (!ScrollView::isPointVisibleThroughAncestors(this, worldPoint)) return nullptr;
-  const Vec2 local = convertToNodeSpace(worldPoint);
+  const Point local = toLocal(worldPoint);
   const auto items = menuItems();
   // Children are in drawing order; the front-most is the last one.
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     MenuItem* item = *it;
-    if (item->isVisible() && item->isEnabled() && item->rect().containsPoint(local)) return item;
+    if (item->isVisible() && item->isEnabled() && item->rect().contains(local)) return item;
   }
   return nullptr;
 }
 
 void Menu::select(MenuItem* item) {
-  selected_ = item->ref();
-  state_ = State::TrackingTouch;
+  selected_ = item->handle();
+  state_ = State::Pressed;
   item->selected();
 }
 
 void Menu::dropSelection() {
   if (MenuItem* item = getSelectedItem()) item->unselected();
-  selected_ = Node::Ref();
-  state_ = State::Waiting;
+  selected_ = Node::Handle();
+  state_ = State::Idle;
 }
 
-bool Menu::onTouchBegan(const Touch& touch) {
+bool Menu::onPress(const Touch& touch) {
   if (touchId_ || !enabled_ || !isVisible()) return false;
-  MenuItem* item = getItemForTouch(touch.location);
+  MenuItem* item = itemAt(touch.location);
   if (!item) return false;
   touchId_ = touch.id;
   select(item);
   return true;
 }
 
-void Menu::onTouchMoved(const Touch& touch) {
+void Menu::onDrag(const Touch& touch) {
   if (!touchId_ || *touchId_ != touch.id) return;
-  MenuItem* item = getItemForTouch(touch.location);
-  if (item == getSelectedItem() && (item != nullptr) == (state_ == State::TrackingTouch)) return;
+  MenuItem* item = itemAt(touch.location);
+  if (item == getSelectedItem() && (item != nullptr) == (state_ == State::Pressed)) return;
   dropSelection();
   if (item) select(item);
 }
 
-void Menu::onTouchEnded(const Touch& touch) {
+void Menu::onRelease(const Touch& touch) {
   if (!touchId_ || *touchId_ != touch.id) return;
   touchId_.reset();
-  const Node::Ref tracked = state_ == State::TrackingTouch ? selected_ : Node::Ref();
+  const Node::Handle tracked = state_ == State::Pressed ? selected_ : Node::Handle();
   dropSelection();
   // The callback may remove the item or the menu; both stay valid until the
   // end of the frame step.
   if (auto* item = static_cast<MenuItem*>(tracked.get())) item->activate();
 }
 
-void Menu::onTouchCancelled(const Touch& touch) {
+void Menu::onCancel(const Touch& touch) {
   if (!touchId_ || *touchId_ != touch.id) return;
   touchId_.reset();
   dropSelection();
@@ -110,7 +110,7 @@ std::vector<MenuItem*> visibleOnly(std::vector<MenuItem*> items) {
 
 }  // namespace
 
-void Menu::alignItemsHorizontallyWithPadding(float padding) {
+void Menu::arrangeInRow(float padding) {
   const auto items = visibleOnly(menuItems());
   float width = -padding;
   for (MenuItem* item : items)
@@ -121,12 +121,12 @@ void Menu::alignItemsHorizontallyWithPadding(float padding) {
     // Placed by the centre of its box, wherever its anchor is.
     const float anchorOffset = (item->getAnchorPoint().x - 0.5f) * w;
     const float h = item->getContentSize().height * item->getScaleY();
-    item->setPosition(Vec2(x + w / 2.0f + anchorOffset, (item->getAnchorPoint().y - 0.5f) * h));
+    item->setPosition(Point(x + w / 2.0f + anchorOffset, (item->getAnchorPoint().y - 0.5f) * h));
     x += w + padding;
   }
 }
 
-void Menu::alignItemsVerticallyWithPadding(float padding) {
+void Menu::arrangeInColumn(float padding) {
   const auto items = visibleOnly(menuItems());
   float height = -padding;
   for (MenuItem* item : items)
@@ -136,7 +136,7 @@ void Menu::alignItemsVerticallyWithPadding(float padding) {
     const float h = item->getContentSize().height * item->getScaleY();
     const float anchorOffset = (item->getAnchorPoint().y - 0.5f) * h;
     const float w = item->getContentSize().width * item->getScaleX();
-    item->setPosition(Vec2((item->getAnchorPoint().x - 0.5f) * w, y - h / 2.0f + anchorOffset));
+    item->setPosition(Point((item->getAnchorPoint().x - 0.5f) * w, y - h / 2.0f + anchorOffset));
     y -= h + padding;
   }
 }

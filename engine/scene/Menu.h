@@ -3,7 +3,7 @@
 // A menu is placed by its origin (the anchor is ignored for its position;
 // default position (0, 0)) and starts as large as the design area; its items
 // are its children, positioned in its space. It takes touches through a
-// scene-graph listener that swallows what it claims.
+// tree-order listener that swallows what it claims.
 //
 // States. The menu waits until a touch begins on an enabled, visible item;
 // it then claims the touch, selects that item and tracks the touch. A move
@@ -14,7 +14,7 @@
 // elsewhere, or a cancel, activates nothing. While a touch is the menu's, a
 // second touch is refused. A disabled or invisible menu claims nothing.
 //
-// Subclasses can extend the touch handling by overriding the onTouch*
+// Subclasses can extend the touch handling by overriding the onPress/onDrag/onRelease/onCancel
 // methods and calling the menu's own first.
 // Main thread only.
 #pragma once
@@ -31,7 +31,7 @@ namespace engine {
 
 class Menu : public Node, protected TouchHandler {
  public:
-  enum class State { Waiting, TrackingTouch };
+  enum class State { Idle, Pressed };
 
   static constexpr float kDefaultPadding = 5.0f;
 
@@ -42,7 +42,7 @@ class Menu : public Node, protected TouchHandler {
     (menu->addItem(std::move(items)), ...);
     return menu;
   }
-  static std::unique_ptr<Menu> createWithArray(std::vector<std::unique_ptr<MenuItem>> items);
+  static std::unique_ptr<Menu> createWith(std::vector<std::unique_ptr<MenuItem>> items);
 
   Menu();
 
@@ -62,21 +62,19 @@ class Menu : public Node, protected TouchHandler {
 
   // Lays the visible items out in a row or a column centred on the menu's
   // origin, `padding` points apart.
-  void alignItemsHorizontally() { alignItemsHorizontallyWithPadding(kDefaultPadding); }
-  void alignItemsHorizontallyWithPadding(float padding);
-  void alignItemsVertically() { alignItemsVerticallyWithPadding(kDefaultPadding); }
-  void alignItemsVerticallyWithPadding(float padding);
+  void arrangeInRow(float padding = kDefaultPadding);
+  void arrangeInColumn(float padding = kDefaultPadding);
 
   void onExit() override;
 
  protected:
-  bool onTouchBegan(const Touch& touch) override;
-  void onTouchMoved(const Touch& touch) override;
-  void onTouchEnded(const Touch& touch) override;
-  void onTouchCancelled(const Touch& touch) override;
+  bool onPress(const Touch& touch) override;
+  void onDrag(const Touch& touch) override;
+  void onRelease(const Touch& touch) override;
+  void onCancel(const Touch& touch) override;
 
   // The front-most enabled, visible item under a point in design space.
-  MenuItem* getItemForTouch(Vec2 worldPoint) const;
+  MenuItem* itemAt(Point worldPoint) const;
 
  private:
   // Selects the item and tracks the touch on it.
@@ -85,8 +83,8 @@ class Menu : public Node, protected TouchHandler {
   void dropSelection();
   std::vector<MenuItem*> menuItems() const;
 
-  State state_ = State::Waiting;
-  Node::Ref selected_;  // a MenuItem; null once it died meanwhile
+  State state_ = State::Idle;
+  Node::Handle selected_;  // a MenuItem; null once it died meanwhile
   std::optional<int> touchId_;
   bool enabled_ = true;
 };

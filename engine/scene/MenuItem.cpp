@@ -14,13 +14,12 @@ void MenuItem::activate() {
   callback(this);
 }
 
-// --- MenuItemSprite -----------------------------------------------------------------
+// --- NodeItem -----------------------------------------------------------------
 
-std::unique_ptr<MenuItemSprite> MenuItemSprite::create(std::unique_ptr<Node> normal,
-                                                       std::unique_ptr<Node> selected,
-                                                       std::unique_ptr<Node> disabled,
-                                                       Callback callback) {
-  auto item = std::make_unique<MenuItemSprite>();
+std::unique_ptr<NodeItem> NodeItem::create(std::unique_ptr<Node> normal,
+                                           std::unique_ptr<Node> selected,
+                                           std::unique_ptr<Node> disabled, Callback callback) {
+  auto item = std::make_unique<NodeItem>();
   item->setCallback(std::move(callback));
   item->setNormalImage(std::move(normal));
   item->setSelectedImage(std::move(selected));
@@ -28,31 +27,31 @@ std::unique_ptr<MenuItemSprite> MenuItemSprite::create(std::unique_ptr<Node> nor
   return item;
 }
 
-void MenuItemSprite::replaceImage(Node*& slot, std::unique_ptr<Node> image) {
+void NodeItem::replaceImage(Node*& slot, std::unique_ptr<Node> image) {
   if (slot) removeChild(slot);
   slot = nullptr;
   if (image) {
-    image->setAnchorPoint(Vec2(0, 0));
-    image->setPosition(Vec2(0, 0));
+    image->setAnchorPoint(Point(0, 0));
+    image->setPosition(Point(0, 0));
     slot = addChild(std::move(image), kImageZOrder);
   }
   updateImagesVisibility();
 }
 
-void MenuItemSprite::setNormalImage(std::unique_ptr<Node> image) {
+void NodeItem::setNormalImage(std::unique_ptr<Node> image) {
   replaceImage(normal_, std::move(image));
   setContentSize(normal_ ? normal_->getContentSize() : Size());
 }
 
-void MenuItemSprite::setSelectedImage(std::unique_ptr<Node> image) {
+void NodeItem::setSelectedImage(std::unique_ptr<Node> image) {
   replaceImage(selected_, std::move(image));
 }
 
-void MenuItemSprite::setDisabledImage(std::unique_ptr<Node> image) {
+void NodeItem::setDisabledImage(std::unique_ptr<Node> image) {
   replaceImage(disabled_, std::move(image));
 }
 
-void MenuItemSprite::updateImagesVisibility() {
+void NodeItem::updateImagesVisibility() {
   Node* shown = normal_;
   if (!isEnabled() && disabled_) {
     shown = disabled_;
@@ -64,22 +63,22 @@ void MenuItemSprite::updateImagesVisibility() {
   }
 }
 
-void MenuItemSprite::selected() {
+void NodeItem::selected() {
   MenuItem::selected();
   updateImagesVisibility();
 }
 
-void MenuItemSprite::unselected() {
+void NodeItem::unselected() {
   MenuItem::unselected();
   updateImagesVisibility();
 }
 
-void MenuItemSprite::setEnabled(bool enabled) {
+void NodeItem::setEnabled(bool enabled) {
   MenuItem::setEnabled(enabled);
   updateImagesVisibility();
 }
 
-// --- MenuItemImage ------------------------------------------------------------------
+// --- ImageItem ------------------------------------------------------------------
 
 namespace {
 
@@ -90,17 +89,15 @@ std::unique_ptr<Node> imageFor(const std::string& file) {
 
 }  // namespace
 
-std::unique_ptr<MenuItemImage> MenuItemImage::create(const std::string& normalFile,
-                                                     const std::string& selectedFile,
-                                                     Callback callback) {
+std::unique_ptr<ImageItem> ImageItem::create(const std::string& normalFile,
+                                             const std::string& selectedFile, Callback callback) {
   return create(normalFile, selectedFile, std::string(), std::move(callback));
 }
 
-std::unique_ptr<MenuItemImage> MenuItemImage::create(const std::string& normalFile,
-                                                     const std::string& selectedFile,
-                                                     const std::string& disabledFile,
-                                                     Callback callback) {
-  auto item = std::make_unique<MenuItemImage>();
+std::unique_ptr<ImageItem> ImageItem::create(const std::string& normalFile,
+                                             const std::string& selectedFile,
+                                             const std::string& disabledFile, Callback callback) {
+  auto item = std::make_unique<ImageItem>();
   item->setCallback(std::move(callback));
   item->setNormalImageFile(normalFile);
   item->setSelectedImageFile(selectedFile);
@@ -108,50 +105,49 @@ std::unique_ptr<MenuItemImage> MenuItemImage::create(const std::string& normalFi
   return item;
 }
 
-void MenuItemImage::setNormalImageFile(const std::string& file) {
+void ImageItem::setNormalImageFile(const std::string& file) {
   setNormalImage(imageFor(file));
 }
 
-void MenuItemImage::setSelectedImageFile(const std::string& file) {
+void ImageItem::setSelectedImageFile(const std::string& file) {
   setSelectedImage(imageFor(file));
 }
 
-void MenuItemImage::setDisabledImageFile(const std::string& file) {
+void ImageItem::setDisabledImageFile(const std::string& file) {
   setDisabledImage(imageFor(file));
 }
 
-// --- MenuItemLabel ------------------------------------------------------------------
+// --- TextItem ------------------------------------------------------------------
 
-std::unique_ptr<MenuItemLabel> MenuItemLabel::create(std::unique_ptr<Label> label,
-                                                     Callback callback) {
-  auto item = std::make_unique<MenuItemLabel>();
+std::unique_ptr<TextItem> TextItem::create(std::unique_ptr<Label> label, Callback callback) {
+  auto item = std::make_unique<TextItem>();
   item->setCallback(std::move(callback));
   item->setLabel(std::move(label));
   return item;
 }
 
-void MenuItemLabel::setLabel(std::unique_ptr<Label> label) {
+void TextItem::setLabel(std::unique_ptr<Label> label) {
   if (label_) removeChild(label_);
   label_ = nullptr;
   if (!label) {
     setContentSize(Size());
     return;
   }
-  label->setAnchorPoint(Vec2(0, 0));
-  label->setPosition(Vec2(0, 0));
+  label->setAnchorPoint(Point(0, 0));
+  label->setPosition(Point(0, 0));
   enabledColor_ = label->getColor();
   if (!isEnabled()) label->setColor(kDisabledColor);
   setContentSize(label->getContentSize());
   label_ = addChild(std::move(label));
 }
 
-void MenuItemLabel::setString(const std::string& text) {
+void TextItem::setText(const std::string& text) {
   if (!label_) return;
-  label_->setString(text);
+  label_->setText(text);
   setContentSize(label_->getContentSize());
 }
 
-void MenuItemLabel::setEnabled(bool enabled) {
+void TextItem::setEnabled(bool enabled) {
   if (label_ && enabled != isEnabled()) {
     if (enabled) {
       label_->setColor(enabledColor_);
@@ -163,20 +159,20 @@ void MenuItemLabel::setEnabled(bool enabled) {
   MenuItem::setEnabled(enabled);
 }
 
-// --- MenuItemToggle -----------------------------------------------------------------
+// --- ToggleItem -----------------------------------------------------------------
 
-std::unique_ptr<MenuItemToggle> MenuItemToggle::createWithItems(
-    Callback callback, std::vector<std::unique_ptr<MenuItem>> items) {
-  auto toggle = std::make_unique<MenuItemToggle>();
+std::unique_ptr<ToggleItem> ToggleItem::createWith(Callback callback,
+                                                   std::vector<std::unique_ptr<MenuItem>> items) {
+  auto toggle = std::make_unique<ToggleItem>();
   toggle->setCallback(std::move(callback));
   for (auto& item : items)
-    toggle->addSubItem(std::move(item));
+    toggle->addOption(std::move(item));
   return toggle;
 }
 
-void MenuItemToggle::addSubItem(std::unique_ptr<MenuItem> item) {
+void ToggleItem::addOption(std::unique_ptr<MenuItem> item) {
   if (!item) {
-    logWarning("MenuItemToggle: null sub-item ignored");
+    logWarning("ToggleItem: null sub-item ignored");
     return;
   }
   item->setEnabled(isEnabled());
@@ -184,11 +180,11 @@ void MenuItemToggle::addSubItem(std::unique_ptr<MenuItem> item) {
   setSelectedIndex(selectedIndex_);
 }
 
-MenuItem* MenuItemToggle::getSubItem(size_t index) const {
+MenuItem* ToggleItem::option(size_t index) const {
   return index < items_.size() ? items_[index] : nullptr;
 }
 
-void MenuItemToggle::setSelectedIndex(size_t index) {
+void ToggleItem::setSelectedIndex(size_t index) {
   if (index >= items_.size()) return;
   // A touch resting on the toggle moves its highlight to the new sub-item.
   if (MenuItem* old = getSelectedItem(); old && isSelected()) old->unselected();
@@ -198,26 +194,26 @@ void MenuItemToggle::setSelectedIndex(size_t index) {
   MenuItem* shown = items_[index];
   setContentSize(shown->getContentSize());
   // The sub-item's box covers the toggle's, whatever its anchor.
-  shown->setPosition(shown->getAnchorPointInPoints());
+  shown->setPosition(shown->anchorInPoints());
   if (isSelected()) shown->selected();
 }
 
-void MenuItemToggle::activate() {
+void ToggleItem::activate() {
   if (isEnabled() && !items_.empty()) setSelectedIndex((selectedIndex_ + 1) % items_.size());
   MenuItem::activate();
 }
 
-void MenuItemToggle::selected() {
+void ToggleItem::selected() {
   MenuItem::selected();
   if (MenuItem* item = getSelectedItem()) item->selected();
 }
 
-void MenuItemToggle::unselected() {
+void ToggleItem::unselected() {
   MenuItem::unselected();
   if (MenuItem* item = getSelectedItem()) item->unselected();
 }
 
-void MenuItemToggle::setEnabled(bool enabled) {
+void ToggleItem::setEnabled(bool enabled) {
   MenuItem::setEnabled(enabled);
   for (MenuItem* item : items_)
     item->setEnabled(enabled);

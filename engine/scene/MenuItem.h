@@ -6,16 +6,16 @@
 // only while the item is enabled. An item is hit by a touch inside its
 // bounding box (in the menu's space).
 //
-// MenuItemSprite / MenuItemImage show one of three images as a child: the
+// NodeItem / ImageItem show one of three images as a child: the
 // disabled image while disabled (when there is one), else the selected image
 // while selected (when there is one), else the normal image. The item's
 // content size is the normal image's. The images are the item's background:
 // they are drawn behind every other child (an icon or a price added to the
 // item), also when an image is replaced after those were added.
 //
-// MenuItemLabel shows a label, greyed while disabled.
+// TextItem shows a label, greyed while disabled.
 //
-// MenuItemToggle holds two or more sub-items and shows exactly the one at the
+// ToggleItem holds two or more sub-items and shows exactly the one at the
 // selected index. Activating it first moves the index on by one (wrapping
 // around), then calls the callback, which can read the new index.
 // Main thread only.
@@ -54,7 +54,7 @@ class MenuItem : public Node {
   bool isEnabled() const { return enabled_; }
 
   // The area that takes touches, in the parent's space.
-  Rect rect() const { return getBoundingBox(); }
+  Rect rect() const { return bounds(); }
 
  private:
   Callback callback_;
@@ -62,17 +62,17 @@ class MenuItem : public Node {
   bool enabled_ = true;
 };
 
-class MenuItemSprite : public MenuItem {
+class NodeItem : public MenuItem {
  public:
   // The local z-order of the images, below any the game gives other children.
   static constexpr int kImageZOrder = std::numeric_limits<int>::min();
 
   // Any of the images may be null (no such image).
-  static std::unique_ptr<MenuItemSprite> create(std::unique_ptr<Node> normal,
-                                                std::unique_ptr<Node> selected,
-                                                std::unique_ptr<Node> disabled = nullptr,
-                                                Callback callback = nullptr);
-  MenuItemSprite() = default;
+  static std::unique_ptr<NodeItem> create(std::unique_ptr<Node> normal,
+                                          std::unique_ptr<Node> selected,
+                                          std::unique_ptr<Node> disabled = nullptr,
+                                          Callback callback = nullptr);
+  NodeItem() = default;
 
   // Each replaces the image of that state (null removes it).
   void setNormalImage(std::unique_ptr<Node> image);
@@ -97,69 +97,68 @@ class MenuItemSprite : public MenuItem {
   Node* disabled_ = nullptr;
 };
 
-class MenuItemImage : public MenuItemSprite {
+class ImageItem : public NodeItem {
  public:
   // Image files are found through the search paths; an empty name means no
   // image for that state. A missing file leaves an empty sprite (logged).
-  static std::unique_ptr<MenuItemImage> create(const std::string& normalFile,
-                                               const std::string& selectedFile,
-                                               Callback callback = nullptr);
-  static std::unique_ptr<MenuItemImage> create(const std::string& normalFile,
-                                               const std::string& selectedFile,
-                                               const std::string& disabledFile,
-                                               Callback callback = nullptr);
-  MenuItemImage() = default;
+  static std::unique_ptr<ImageItem> create(const std::string& normalFile,
+                                           const std::string& selectedFile,
+                                           Callback callback = nullptr);
+  static std::unique_ptr<ImageItem> create(const std::string& normalFile,
+                                           const std::string& selectedFile,
+                                           const std::string& disabledFile,
+                                           Callback callback = nullptr);
+  ImageItem() = default;
 
   void setNormalImageFile(const std::string& file);
   void setSelectedImageFile(const std::string& file);
   void setDisabledImageFile(const std::string& file);
 };
 
-class MenuItemLabel : public MenuItem {
+class TextItem : public MenuItem {
  public:
-  static constexpr Color3B kDisabledColor{126, 126, 126};
+  static constexpr Rgb kDisabledColor{126, 126, 126};
 
-  static std::unique_ptr<MenuItemLabel> create(std::unique_ptr<Label> label,
-                                               Callback callback = nullptr);
-  MenuItemLabel() = default;
+  static std::unique_ptr<TextItem> create(std::unique_ptr<Label> label,
+                                          Callback callback = nullptr);
+  TextItem() = default;
 
   // Replaces the label; the item takes its size.
   void setLabel(std::unique_ptr<Label> label);
   Label* getLabel() const { return label_; }
   // Sets the label's text and takes the new size.
-  void setString(const std::string& text);
+  void setText(const std::string& text);
 
   void setEnabled(bool enabled) override;
 
  private:
   Label* label_ = nullptr;
-  Color3B enabledColor_ = kWhite3B;
+  Rgb enabledColor_ = kWhite;
 };
 
-class MenuItemToggle : public MenuItem {
+class ToggleItem : public MenuItem {
  public:
-  // MenuItemToggle::create(callback, offItem, onItem, ...); null items are
+  // ToggleItem::create(callback, offItem, onItem, ...); null items are
   // dropped (log line). The selected index starts at 0.
   template <typename... Items>
-  static std::unique_ptr<MenuItemToggle> create(Callback callback,
-                                                std::unique_ptr<Items>... items) {
-    auto toggle = std::make_unique<MenuItemToggle>();
+  static std::unique_ptr<ToggleItem> create(Callback callback, std::unique_ptr<Items>... items) {
+    auto toggle = std::make_unique<ToggleItem>();
     toggle->setCallback(std::move(callback));
-    (toggle->addSubItem(std::move(items)), ...);
+    (toggle->addOption(std::move(items)), ...);
     return toggle;
   }
-  static std::unique_ptr<MenuItemToggle> createWithItems(
-      Callback callback, std::vector<std::unique_ptr<MenuItem>> items);
-  MenuItemToggle() = default;
+  static std::unique_ptr<ToggleItem> createWith(Callback callback,
+                                                std::vector<std::unique_ptr<MenuItem>> items);
+  ToggleItem() = default;
 
-  void addSubItem(std::unique_ptr<MenuItem> item);
-  size_t getSubItemCount() const { return items_.size(); }
-  MenuItem* getSubItem(size_t index) const;
+  void addOption(std::unique_ptr<MenuItem> item);
+  size_t optionCount() const { return items_.size(); }
+  MenuItem* option(size_t index) const;
 
   // Shows the sub-item at index; an index out of range is ignored.
   void setSelectedIndex(size_t index);
   size_t getSelectedIndex() const { return selectedIndex_; }
-  MenuItem* getSelectedItem() const { return getSubItem(selectedIndex_); }
+  MenuItem* getSelectedItem() const { return option(selectedIndex_); }
 
   void activate() override;
   void selected() override;

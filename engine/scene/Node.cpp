@@ -24,7 +24,7 @@ uint8_t multiply(uint8_t a, uint8_t b) {
   return static_cast<uint8_t>((static_cast<unsigned>(a) * b) / 255u);
 }
 
-Color3B multiply(Color3B a, Color3B b) {
+Rgb multiply(Rgb a, Rgb b) {
   return {multiply(a.r, b.r), multiply(a.g, b.g), multiply(a.b, b.b)};
 }
 
@@ -45,8 +45,8 @@ Node::~Node() {
   *self_ = nullptr;
   // Nothing may fire on this node any more. Children are destroyed by the
   // member destructors afterwards and do the same for themselves.
-  Scheduler::getInstance().unscheduleAllForTarget(this);
-  ActionRunner::getInstance().stopAllActionsForTarget(this);
+  Scheduler::getInstance().unscheduleAllOf(this);
+  ActionRunner::getInstance().stopAllActionsOf(this);
   TouchDispatcher::getInstance().removeListenersForNode(this);
   for (auto& child : children_)
     child->parent_ = nullptr;
@@ -81,26 +81,25 @@ Node* Node::addChild(std::unique_ptr<Node> child, int localZOrder, const std::st
 }
 
 void Node::insertSorted(std::vector<std::unique_ptr<Node>>& children, std::unique_ptr<Node> child) {
-  auto position =
-      std::upper_bound(children.begin(), children.end(), child,
-                       [](const std::unique_ptr<Node>& l, const std::unique_ptr<Node>& r) {
-                         return l->localZ_ != r->localZ_ ? l->localZ_ < r->localZ_
-                                                         : l->orderOfArrival_ < r->orderOfArrival_;
-                       });
+  auto position = std::upper_bound(
+      children.begin(), children.end(), child,
+      [](const std::unique_ptr<Node>& l, const std::unique_ptr<Node>& r) {
+        return l->localZ_ != r->localZ_ ? l->localZ_ < r->localZ_ : l->arrival_ < r->arrival_;
+      });
   children.insert(position, std::move(child));
 }
 
 void Node::insertChild(std::unique_ptr<Node> child) {
   child->parent_ = this;
-  child->orderOfArrival_ = nextOrderOfArrival();
+  child->arrival_ = nextOrderOfArrival();
   Node* added = child.get();
   insertSorted(children_, std::move(child));
   if (!running_) return;
-  Ref alive = added->ref();
+  Handle alive = added->handle();
   added->onEnter();
   // The enter notification may have removed the child again.
   if (transitionFinished_ && alive && added->parent_ == this && added->running_) {
-    added->onEnterTransitionDidFinish();
+    added->onTransitionFinished();
   }
 }
 
@@ -170,19 +169,19 @@ Scene* Node::getScene() const {
 
 // --- Geometry -------------------------------------------------------------------
 
-void Node::setPosition(Vec2 position) {
+void Node::setPosition(Point position) {
   position_ = position;
 }
 
-void Node::setAnchorPoint(Vec2 anchor) {
+void Node::setAnchorPoint(Point anchor) {
   anchor_ = anchor;
 }
 
-Vec2 Node::getAnchorPointInPoints() const {
+Point Node::anchorInPoints() const {
   return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
 }
 
-void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+void Node::setAnchorIgnored(bool ignore) {
   ignoreAnchor_ = ignore;
 }
 
@@ -202,11 +201,11 @@ void Node::setRotation(float degrees) {
   rotation_ = degrees;
 }
 
-Transform Node::getNodeToParentTransform() const {
+Transform Node::localTransform() const {
   // T(position) · R(clockwise) · S · T(-anchor): scale and rotation act about
   // the anchor point, which lands on the position. A node that ignores the
   // anchor for its position has its lower left corner there instead.
-  const Vec2 anchor = getAnchorPointInPoints();
+  const Point anchor = anchorInPoints();
   const double radians = static_cast<double>(rotation_) * std::numbers::pi / 180.0;
   const float cosine = static_cast<float>(std::cos(radians));
   const float sine = static_cast<float>(std::sin(radians));
@@ -215,31 +214,30 @@ Transform Node::getNodeToParentTransform() const {
   t.b = -sine * scaleX_;
   t.c = sine * scaleY_;
   t.d = cosine * scaleY_;
-  Vec2 origin = position_;
+  Point origin = position_;
   if (ignoreAnchor_) origin += anchor;
   t.tx = origin.x - (t.a * anchor.x + t.c * anchor.y);
   t.ty = origin.y - (t.b * anchor.x + t.d * anchor.y);
   return t;
 }
 
-Transform Node::getNodeToWorldTransform() const {
-  Transform world = getNodeToParentTransform();
+Transform Node::worldTransform() const {
+  Transform world = localTransform();
   for (const Node* p = parent_; p; p = p->parent_)
-    world = p->getNodeToParentTransform() * world;
+    world = p->localTransform() * world;
   return world;
 }
 
-Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const {
-  return getNodeToWorldTransform().inverse().apply(worldPoint);
+Point Node::toLocal(Point worldPoint) const {
+  return worldTransform().inverse().apply(worldPoint);
 }
 
-Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const {
-  return getNodeToWorldTransform().apply(nodePoint);
+Point Node::toWorld(Point nodePoint) const {
+  return worldTransform().apply(nodePoint);
 }
 
-Rect Node::getBoundingBox() const {
-  return transformedBounds(getNodeToParentTransform(),
-                           Rect(0, 0, contentSize_.width, contentSize_.height));
+Rect Node::bounds() const {
+  return transformedBounds(localTransform(), Rect(0, 0, contentSize_.width, contentSize_.height));
 }
 
 // --- Order and look -----------------------------------------------------------------
@@ -261,33 +259,33 @@ void Node::setLocalZOrder(int z) {
   std::unique_ptr<Node> self = std::move(*it);
   siblings.erase(it);
   localZ_ = z;
-  orderOfArrival_ = nextOrderOfArrival();
+  arrival_ = nextOrderOfArrival();
   insertSorted(siblings, std::move(self));
 }
 
-uint8_t Node::getDisplayedOpacity() const {
+uint8_t Node::shownOpacity() const {
   if (!parent_ || !parent_->cascadeOpacity_) return opacity_;
-  return multiply(opacity_, parent_->getDisplayedOpacity());
+  return multiply(opacity_, parent_->shownOpacity());
 }
 
-Color3B Node::getDisplayedColor() const {
+Rgb Node::shownColor() const {
   if (!parent_ || !parent_->cascadeColor_) return color_;
-  return multiply(color_, parent_->getDisplayedColor());
+  return multiply(color_, parent_->shownColor());
 }
 
-uint8_t Node::displayedOpacityFor(const VisitState& parent) const {
+uint8_t Node::shownOpacityFor(const VisitState& parent) const {
   return parent.cascadeOpacity ? multiply(opacity_, parent.parentOpacity) : opacity_;
 }
 
-Color3B Node::displayedColorFor(const VisitState& parent) const {
+Rgb Node::shownColorFor(const VisitState& parent) const {
   return parent.cascadeColor ? multiply(color_, parent.parentColor) : color_;
 }
 
 VisitState Node::childState(const VisitState& parent, const Transform& world) const {
   VisitState state;
   state.parentToWorld = world;
-  state.parentOpacity = displayedOpacityFor(parent);
-  state.parentColor = displayedColorFor(parent);
+  state.parentOpacity = shownOpacityFor(parent);
+  state.parentColor = shownColorFor(parent);
   state.cascadeOpacity = cascadeOpacity_;
   state.cascadeColor = cascadeColor_;
   state.clip = parent.clip;
@@ -296,13 +294,13 @@ VisitState Node::childState(const VisitState& parent, const Transform& world) co
 
 DrawCommand Node::drawCommand(DrawCommand::Kind kind, const Transform& world,
                               const VisitState& parent) const {
-  const Color3B color = displayedColorFor(parent);
+  const Rgb color = shownColorFor(parent);
   DrawCommand command;
   command.kind = kind;
   command.globalZ = globalZ_;
   command.transform = world;
   command.size = contentSize_;
-  command.color = {color.r, color.g, color.b, displayedOpacityFor(parent)};
+  command.color = {color.r, color.g, color.b, shownOpacityFor(parent)};
   command.clip = parent.clip;
   return command;
 }
@@ -313,24 +311,24 @@ void Node::onEnter() {
   running_ = true;
   transitionFinished_ = false;
   syncActivity();
-  Ref self = ref();
+  Handle self = handle();
   if (onEnterCallback_) onEnterCallback_();
   // The callback may have removed this node (it has then exited again) or
   // destroyed it outright; children are visited on a snapshot because any
   // callback may change the tree.
   if (!self || !running_) return;
-  for (const Ref& ref : childRefs()) {
+  for (const Handle& ref : childHandles()) {
     Node* child = ref.get();
     if (child && child->parent_ == this && running_ && !child->running_) child->onEnter();
   }
 }
 
 void Node::onExit() {
-  for (const Ref& ref : childRefs()) {
+  for (const Handle& ref : childHandles()) {
     Node* child = ref.get();
     if (child && child->parent_ == this && child->running_) child->onExit();
   }
-  Ref self = ref();
+  Handle self = handle();
   if (onExitCallback_) onExitCallback_();
   if (!self) return;
   running_ = false;
@@ -338,25 +336,25 @@ void Node::onExit() {
   syncActivity();
 }
 
-void Node::onEnterTransitionDidFinish() {
+void Node::onTransitionFinished() {
   transitionFinished_ = true;
-  for (const Ref& ref : childRefs()) {
+  for (const Handle& ref : childHandles()) {
     Node* child = ref.get();
-    if (child && child->parent_ == this && child->running_) child->onEnterTransitionDidFinish();
+    if (child && child->parent_ == this && child->running_) child->onTransitionFinished();
   }
 }
 
-std::vector<Node::Ref> Node::childRefs() const {
-  std::vector<Ref> refs;
+std::vector<Node::Handle> Node::childHandles() const {
+  std::vector<Handle> refs;
   refs.reserve(children_.size());
   for (const auto& child : children_)
-    refs.push_back(child->ref());
+    refs.push_back(child->handle());
   return refs;
 }
 
 void Node::cleanup() {
-  ActionRunner::getInstance().stopAllActionsForTarget(this);
-  Scheduler::getInstance().unscheduleAllForTarget(this);
+  ActionRunner::getInstance().stopAllActionsOf(this);
+  Scheduler::getInstance().unscheduleAllOf(this);
   // Both calls forget the held state; a node out of the tree stays held.
   syncActivity();
   for (const auto& child : children_)
@@ -378,7 +376,7 @@ void Node::syncActivity() {
 // --- Timers ------------------------------------------------------------------------------
 
 void Node::schedule(TimerCallback callback, double interval, const std::string& key) {
-  schedule(std::move(callback), interval, kRepeatForever, 0.0, key);
+  schedule(std::move(callback), interval, kRepeatAlways, 0.0, key);
 }
 
 void Node::schedule(TimerCallback callback, double interval, unsigned repeat, double delay,
@@ -398,8 +396,8 @@ bool Node::isScheduled(const std::string& key) const {
   return Scheduler::getInstance().isScheduled(key, this);
 }
 
-void Node::unscheduleAllCallbacks() {
-  Scheduler::getInstance().unscheduleAllForTarget(this);
+void Node::unscheduleAll() {
+  Scheduler::getInstance().unscheduleAllOf(this);
   syncActivity();
 }
 
@@ -431,7 +429,7 @@ void Node::stopAllActionsByTag(int tag) {
 }
 
 void Node::stopAllActions() {
-  ActionRunner::getInstance().stopAllActionsForTarget(this);
+  ActionRunner::getInstance().stopAllActionsOf(this);
   syncActivity();
 }
 
@@ -439,8 +437,8 @@ Action* Node::getActionByTag(int tag) const {
   return ActionRunner::getInstance().getActionByTag(this, tag);
 }
 
-size_t Node::getNumberOfRunningActions() const {
-  return ActionRunner::getInstance().getNumberOfRunningActions(this);
+size_t Node::runningActionCount() const {
+  return ActionRunner::getInstance().runningActionCount(this);
 }
 
 void Node::pause() {
@@ -457,7 +455,7 @@ void Node::resume() {
 
 void Node::visit(DrawList& list, const VisitState& parent) {
   if (!visible_) return;
-  const Transform world = parent.parentToWorld * getNodeToParentTransform();
+  const Transform world = parent.parentToWorld * localTransform();
   const VisitState state = childState(parent, world);
   size_t i = 0;
   for (; i < children_.size() && children_[i]->localZ_ < 0; ++i)

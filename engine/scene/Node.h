@@ -13,7 +13,7 @@
 // then the rest; the global z-order (default 0) then sorts the whole frame's
 // draw commands stably, so a node with a higher global z-order is drawn on
 // top of everything with a lower one, wherever it sits in the tree. Touches
-// with scene-graph priority go to the front-most node first: the reverse of
+// with tree order go to the front-most node first: the reverse of
 // the drawing order.
 //
 // Ownership and lifetime. A node is owned by its parent (children are held
@@ -34,9 +34,9 @@
 // and touch listeners (not its children's).
 //
 // Opacity and colour. Each node has its own opacity (0..255) and colour
-// (tint, default white). With cascading enabled on a node, its displayed
-// opacity/colour is passed down: a child's displayed opacity is its own ×
-// the parent's displayed opacity / 255, its displayed colour the component-
+// (tint, default white). With cascading enabled on a node, its shown
+// opacity/colour is passed down: a child's shown opacity is its own ×
+// the parent's shown opacity / 255, its shown colour the component-
 // wise product / 255; without cascading a node's children display their own
 // values unchanged.
 //
@@ -62,8 +62,8 @@ class Scene;
 // What a parent passes down while visiting for drawing.
 struct VisitState {
   Transform parentToWorld;
-  uint8_t parentOpacity = 255;  // already the displayed value, when the parent cascades
-  Color3B parentColor = kWhite3B;
+  uint8_t parentOpacity = 255;  // already the shown value, when the parent cascades
+  Rgb parentColor = kWhite;
   bool cascadeOpacity = false;
   bool cascadeColor = false;
   std::optional<Rect> clip;  // in design space, from an enclosing scroll view
@@ -101,7 +101,6 @@ class Node {
   void removeChildByName(std::string_view name, bool cleanup = true);
   void removeAllChildren(bool cleanup = true);
   void removeFromParent(bool cleanup = true);
-  void removeFromParentAndCleanup(bool cleanup) { removeFromParent(cleanup); }
   // Takes the child out and hands its ownership to the caller (for moving a
   // node to another parent). Null when `child` is not a child of this node.
   std::unique_ptr<Node> detachChild(Node* child);
@@ -109,7 +108,7 @@ class Node {
   Node* getParent() const { return parent_; }
   // The children in local z order (tree order).
   const std::vector<std::unique_ptr<Node>>& getChildren() const { return children_; }
-  size_t getChildrenCount() const { return children_.size(); }
+  size_t childCount() const { return children_.size(); }
   // First direct child with the tag / name, or null.
   Node* getChildByTag(int tag) const;
   Node* getChildByName(std::string_view name) const;
@@ -131,20 +130,20 @@ class Node {
   void setName(std::string name) { name_ = std::move(name); }
 
   // --- Geometry ---------------------------------------------------------------
-  void setPosition(Vec2 position);
-  void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
-  Vec2 getPosition() const { return position_; }
+  void setPosition(Point position);
+  void setPosition(float x, float y) { setPosition(Point(x, y)); }
+  Point getPosition() const { return position_; }
   float getPositionX() const { return position_.x; }
   float getPositionY() const { return position_.y; }
-  void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
-  void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
+  void setPositionX(float x) { setPosition(Point(x, position_.y)); }
+  void setPositionY(float y) { setPosition(Point(position_.x, y)); }
 
-  void setAnchorPoint(Vec2 anchor);
-  Vec2 getAnchorPoint() const { return anchor_; }
+  void setAnchorPoint(Point anchor);
+  Point getAnchorPoint() const { return anchor_; }
   // The anchor point in points (anchor × content size).
-  Vec2 getAnchorPointInPoints() const;
-  void setIgnoreAnchorPointForPosition(bool ignore);
-  bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
+  Point anchorInPoints() const;
+  void setAnchorIgnored(bool ignore);
+  bool isAnchorIgnored() const { return ignoreAnchor_; }
 
   virtual void setContentSize(Size size);
   Size getContentSize() const { return contentSize_; }
@@ -164,12 +163,12 @@ class Node {
   bool isFlippedY() const { return flippedY_; }
 
   // This node's space to its parent's, and to design space.
-  Transform getNodeToParentTransform() const;
-  Transform getNodeToWorldTransform() const;
-  Vec2 convertToNodeSpace(Vec2 worldPoint) const;
-  Vec2 convertToWorldSpace(Vec2 nodePoint) const;
+  Transform localTransform() const;
+  Transform worldTransform() const;
+  Point toLocal(Point worldPoint) const;
+  Point toWorld(Point nodePoint) const;
   // The content box in the parent's space (axis-aligned bounds).
-  Rect getBoundingBox() const;
+  Rect bounds() const;
 
   // --- Order and look -----------------------------------------------------------
   void setLocalZOrder(int z);
@@ -182,15 +181,15 @@ class Node {
   virtual void setOpacity(uint8_t opacity) { opacity_ = opacity; }
   uint8_t getOpacity() const { return opacity_; }
   // Own opacity combined with the cascading ancestors'.
-  uint8_t getDisplayedOpacity() const;
-  void setCascadeOpacityEnabled(bool enabled) { cascadeOpacity_ = enabled; }
-  bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
+  uint8_t shownOpacity() const;
+  void setOpacityCascades(bool enabled) { cascadeOpacity_ = enabled; }
+  bool opacityCascades() const { return cascadeOpacity_; }
 
-  virtual void setColor(Color3B color) { color_ = color; }
-  Color3B getColor() const { return color_; }
-  Color3B getDisplayedColor() const;
-  void setCascadeColorEnabled(bool enabled) { cascadeColor_ = enabled; }
-  bool isCascadeColorEnabled() const { return cascadeColor_; }
+  virtual void setColor(Rgb color) { color_ = color; }
+  Rgb getColor() const { return color_; }
+  Rgb shownColor() const;
+  void setColorCascades(bool enabled) { cascadeColor_ = enabled; }
+  bool colorCascades() const { return cascadeColor_; }
 
   // --- Lifecycle ------------------------------------------------------------------
   bool isRunning() const { return running_; }
@@ -206,7 +205,7 @@ class Node {
   // tree whose transition is already over gets it right after its onEnter,
   // so a screen opened later hears it as well as one shown with the scene.
   // Overrides call the base, which passes it on to the children.
-  virtual void onEnterTransitionDidFinish();
+  virtual void onTransitionFinished();
   void setOnEnterCallback(std::function<void()> callback) {
     onEnterCallback_ = std::move(callback);
   }
@@ -220,7 +219,7 @@ class Node {
   void scheduleOnce(TimerCallback callback, double delay, const std::string& key);
   void unschedule(const std::string& key);
   bool isScheduled(const std::string& key) const;
-  void unscheduleAllCallbacks();
+  void unscheduleAll();
   // Calls update(dt) every frame step while running.
   void scheduleUpdate();
   void unscheduleUpdate();
@@ -233,7 +232,7 @@ class Node {
   void stopAllActionsByTag(int tag);
   void stopAllActions();
   Action* getActionByTag(int tag) const;
-  size_t getNumberOfRunningActions() const;
+  size_t runningActionCount() const;
 
   // Stops the actions, timers and update of this node and its whole subtree,
   // as removing it with cleanup does (for a node kept out of the tree to be
@@ -250,33 +249,33 @@ class Node {
   virtual void visit(DrawList& list, const VisitState& parent);
   // Appends this node's own commands; `world` maps node space to design space.
   // `state` is what the parent passed down: draw with
-  // displayedOpacityFor(state) / displayedColorFor(state), clip to state.clip
+  // shownOpacityFor(state) / shownColorFor(state), clip to state.clip
   // and tag commands with getGlobalZOrder().
   virtual void draw(DrawList& list, const Transform& world, const VisitState& state);
 
   // A weak handle that becomes null when the node is destroyed, for code that
   // must refer to a node it does not own across frames.
-  class Ref {
+  class Handle {
    public:
-    Ref() = default;
+    Handle() = default;
     Node* get() const { return alive_ ? *alive_ : nullptr; }
     explicit operator bool() const { return get() != nullptr; }
 
    private:
     friend class Node;
-    explicit Ref(std::shared_ptr<Node*> alive) : alive_(std::move(alive)) {}
+    explicit Handle(std::shared_ptr<Node*> alive) : alive_(std::move(alive)) {}
     std::shared_ptr<Node*> alive_;
   };
-  Ref ref() const { return Ref(self_); }
+  Handle handle() const { return Handle(self_); }
 
  protected:
   // The opacity/colour this node draws with, given its parent's visit state.
-  uint8_t displayedOpacityFor(const VisitState& parent) const;
-  Color3B displayedColorFor(const VisitState& parent) const;
+  uint8_t shownOpacityFor(const VisitState& parent) const;
+  Rgb shownColorFor(const VisitState& parent) const;
   // The state this node passes to its children.
   VisitState childState(const VisitState& parent, const Transform& world) const;
   // A command for a quad of the content size at `world`, with this node's
-  // global z, displayed colour and opacity and the parent's clip.
+  // global z, shown colour and opacity and the parent's clip.
   DrawCommand drawCommand(DrawCommand::Kind kind, const Transform& world,
                           const VisitState& parent) const;
 
@@ -286,17 +285,17 @@ class Node {
                            std::unique_ptr<Node> child);
   void insertChild(std::unique_ptr<Node> child);
   std::unique_ptr<Node> takeChild(Node* child);
-  std::vector<Ref> childRefs() const;  // a snapshot, for callbacks that change the tree
+  std::vector<Handle> childHandles() const;  // a snapshot, for callbacks that change the tree
   // Holds the node's timers and actions unless it is running and not paused.
   void syncActivity();
 
   Node* parent_ = nullptr;
   std::vector<std::unique_ptr<Node>> children_;
-  uint64_t orderOfArrival_ = 0;
+  uint64_t arrival_ = 0;
   int tag_ = kInvalidTag;
   std::string name_;
-  Vec2 position_;
-  Vec2 anchor_{0.5f, 0.5f};
+  Point position_;
+  Point anchor_{0.5f, 0.5f};
   bool ignoreAnchor_ = false;
   Size contentSize_;
   float scaleX_ = 1.0f;
@@ -309,11 +308,11 @@ class Node {
   bool visible_ = true;
   uint8_t opacity_ = 255;
   bool cascadeOpacity_ = false;
-  Color3B color_ = kWhite3B;
+  Rgb color_ = kWhite;
   bool cascadeColor_ = false;
   bool running_ = false;
   bool paused_ = false;
-  // Set by onEnterTransitionDidFinish, cleared by onEnter and onExit.
+  // Set by onTransitionFinished, cleared by onEnter and onExit.
   bool transitionFinished_ = false;
   std::function<void()> onEnterCallback_;
   std::function<void()> onExitCallback_;

@@ -1,13 +1,13 @@
 #include "engine/scene/Scene.h"
 
-#include "engine/scene/Director.h"
+#include "engine/scene/SceneRunner.h"
 
 namespace engine {
 
 Scene::Scene() {
   setAnchorPoint({0.0f, 0.0f});
-  setIgnoreAnchorPointForPosition(true);
-  setContentSize(Director::kDesignSize);
+  setAnchorIgnored(true);
+  setContentSize(SceneRunner::kDesignSize);
 }
 
 }  // namespace engine

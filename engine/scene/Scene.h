@@ -1,7 +1,7 @@
 // The root of a tree the scene runner shows: a node as large as the design
 // area, placed by its lower left corner at the origin.
 //
-// A scene is created detached and handed to the Director, which owns the
+// A scene is created detached and handed to the SceneRunner, which owns the
 // running scene and sends it (and so its whole tree) the enter and exit
 // notifications.
 #pragma once

@@ -10,8 +10,8 @@ namespace engine {
 // Moves the container to an offset, telling the view after every frame.
 class OffsetAnimation : public MoveTo {
  public:
-  OffsetAnimation(ScrollView& view, Vec2 to, double duration)
-      : MoveTo(duration, to), view_(view.ref()) {}
+  OffsetAnimation(ScrollView& view, Point to, double duration)
+      : MoveTo(duration, to), view_(view.handle()) {}
 
   void update(double progress) override {
     if (!target_) return;
@@ -20,7 +20,7 @@ class OffsetAnimation : public MoveTo {
   }
 
  private:
-  Node::Ref view_;  // the view owns the container, but may be replaced meanwhile
+  Node::Handle view_;  // the view owns the container, but may be replaced meanwhile
 };
 
 namespace {
@@ -32,7 +32,7 @@ std::unique_ptr<Node> orPlainNode(std::unique_ptr<Node> container) {
 }  // namespace
 
 ScrollView::ScrollView(Size viewSize, std::unique_ptr<Node> container) : viewSize_(viewSize) {
-  setIgnoreAnchorPointForPosition(true);
+  setAnchorIgnored(true);
   setContainer(std::move(container));
   setContentSize(viewSize);
   listener_ = listenForTouchesOn(this);
@@ -42,8 +42,8 @@ void ScrollView::setContainer(std::unique_ptr<Node> container) {
   const Size size = getContentSize();
   if (container_) removeChild(container_);
   container = orPlainNode(std::move(container));
-  container->setIgnoreAnchorPointForPosition(true);
-  container->setPosition(Vec2(0, 0));
+  container->setAnchorIgnored(true);
+  container->setPosition(Point(0, 0));
   container->setContentSize(size);
   container_ = addChild(std::move(container));
 }
@@ -53,18 +53,18 @@ void ScrollView::setContentSize(Size size) {
   if (container_) container_->setContentSize(size);
 }
 
-Vec2 ScrollView::getContentOffset() const {
+Point ScrollView::offset() const {
   return container_->getPosition();
 }
 
-Vec2 ScrollView::minContainerOffset() const {
+Point ScrollView::minContainerOffset() const {
   const Size content = container_->getContentSize();
   return {viewSize_.width - content.width * container_->getScaleX(),
           viewSize_.height - content.height * container_->getScaleY()};
 }
 
-Vec2 ScrollView::clampOffset(Vec2 offset) const {
-  const Vec2 min = minContainerOffset();
+Point ScrollView::clampOffset(Point offset) const {
+  const Point min = minContainerOffset();
   // Content smaller than the view rests against the left and the top.
   offset.x = min.x >= 0.0f ? 0.0f : std::clamp(offset.x, min.x, 0.0f);
   offset.y = min.y >= 0.0f ? min.y : std::clamp(offset.y, min.y, 0.0f);
@@ -81,12 +81,12 @@ bool ScrollView::isAnimatingOffset() const {
 
 void ScrollView::didScroll() {
   onScrolled();
-  if (delegate_) delegate_->scrollViewDidScroll(this);
+  if (observer_) observer_->scrolled(this);
 }
 
-void ScrollView::setContentOffset(Vec2 offset, bool animated) {
+void ScrollView::setOffset(Point offset, bool animated) {
   if (animated) {
-    setContentOffsetInDuration(offset, kAnimationDuration);
+    scrollTo(offset, kAnimationDuration);
     return;
   }
   stopOffsetAnimation();
@@ -96,7 +96,7 @@ void ScrollView::setContentOffset(Vec2 offset, bool animated) {
   didScroll();
 }
 
-void ScrollView::setContentOffsetInDuration(Vec2 offset, double seconds) {
+void ScrollView::scrollTo(Point offset, double seconds) {
   if (!std::isfinite(offset.x) || !std::isfinite(offset.y)) return;
   if (!bounceable_) offset = clampOffset(offset);
   stopOffsetAnimation();
@@ -111,15 +111,13 @@ void ScrollView::setTouchEnabled(bool enabled) {
 }
 
 Rect ScrollView::getViewRectInWorld() const {
-  return transformedBounds(getNodeToWorldTransform(),
-                           Rect(0, 0, viewSize_.width, viewSize_.height));
+  return transformedBounds(worldTransform(), Rect(0, 0, viewSize_.width, viewSize_.height));
 }
 
-bool ScrollView::isPointVisibleThroughAncestors(const Node* node, Vec2 worldPoint) {
+bool ScrollView::isPointVisibleThroughAncestors(const Node* node, Point worldPoint) {
   for (const Node* n = node ? node->getParent() : nullptr; n; n = n->getParent()) {
     const auto* view = dynamic_cast<const ScrollView*>(n);
-    if (view && view->isClippingToBounds() &&
-        !view->getViewRectInWorld().containsPoint(worldPoint)) {
+    if (view && view->clips() && !view->getViewRectInWorld().contains(worldPoint)) {
       return false;
     }
   }
@@ -133,37 +131,37 @@ void ScrollView::visit(DrawList& list, const VisitState& parent) {
   }
   // The clip is computed in design space from where this view is drawn.
   VisitState clipped = parent;
-  const Transform world = parent.parentToWorld * getNodeToParentTransform();
+  const Transform world = parent.parentToWorld * localTransform();
   const Rect view = transformedBounds(world, Rect(0, 0, viewSize_.width, viewSize_.height));
   clipped.clip = parent.clip ? intersect(*parent.clip, view) : view;
   Node::visit(list, clipped);
 }
 
-bool ScrollView::onTouchBegan(const Touch& touch) {
+bool ScrollView::onPress(const Touch& touch) {
   if (touchId_ || !listener_->enabled || !isVisible()) return false;
-  if (!getViewRectInWorld().containsPoint(touch.location) ||
+  if (!getViewRectInWorld().contains(touch.location) ||
       !isPointVisibleThroughAncestors(this, touch.location)) {
     return false;
   }
   stopOffsetAnimation();
   touchId_ = touch.id;
-  touchMoved_ = false;
+  dragged_ = false;
   return true;
 }
 
-void ScrollView::onTouchMoved(const Touch& touch) {
+void ScrollView::onDrag(const Touch& touch) {
   if (!touchId_ || *touchId_ != touch.id) return;
-  if (!touchMoved_) {
-    const Vec2 start = convertToNodeSpace(touch.startLocation);
-    if ((convertToNodeSpace(touch.location) - start).length() <= kDragThreshold) return;
-    touchMoved_ = true;
+  if (!dragged_) {
+    const Point start = toLocal(touch.startLocation);
+    if ((toLocal(touch.location) - start).length() <= kDragThreshold) return;
+    dragged_ = true;
   }
-  Vec2 delta = convertToNodeSpace(touch.location) - convertToNodeSpace(touch.previousLocation);
+  Point delta = toLocal(touch.location) - toLocal(touch.previousLocation);
   if (direction_ == Direction::Horizontal || direction_ == Direction::None) delta.y = 0;
   if (direction_ == Direction::Vertical || direction_ == Direction::None) delta.x = 0;
-  if (delta == Vec2()) return;
-  const Vec2 current = getContentOffset();
-  Vec2 target = clampOffset(current + delta);
+  if (delta == Point()) return;
+  const Point current = offset();
+  Point target = clampOffset(current + delta);
   // Only the axes being dragged are pulled into the bounds.
   if (delta.x == 0) target.x = current.x;
   if (delta.y == 0) target.y = current.y;
@@ -172,12 +170,12 @@ void ScrollView::onTouchMoved(const Touch& touch) {
   didScroll();
 }
 
-void ScrollView::onTouchEnded(const Touch& touch) {
+void ScrollView::onRelease(const Touch& touch) {
   if (!touchId_ || *touchId_ != touch.id) return;
   touchId_.reset();
 }
 
-void ScrollView::onTouchCancelled(const Touch& touch) {
+void ScrollView::onCancel(const Touch& touch) {
   if (!touchId_ || *touchId_ != touch.id) return;
   touchId_.reset();
 }

@@ -25,11 +25,11 @@
 // rectangle is claimed and swallowed; once it has moved more than
 // kDragThreshold points the content follows the finger along the scrolling
 // direction. No inertia. Every change of the offset (drag, animation frame,
-// programmatic) tells the delegate through scrollViewDidScroll.
+// programmatic) tells the observer through scrolled.
 //
 // Clipping (on by default) limits drawing of the content to the view
 // rectangle, and touches of menus and buttons inside the view to its visible
-// part. The delegate is not owned; it must outlive the view or be cleared.
+// part. The observer is not owned; it must outlive the view or be cleared.
 // Main thread only.
 #pragma once
 
@@ -43,12 +43,10 @@ namespace engine {
 
 class ScrollView;
 
-class ScrollViewDelegate {
+class ScrollObserver {
  public:
-  virtual ~ScrollViewDelegate() = default;
-  virtual void scrollViewDidScroll(ScrollView* view) { (void)view; }
-  // Zooming is not offered; kept so a delegate can state both.
-  virtual void scrollViewDidZoom(ScrollView* view) { (void)view; }
+  virtual ~ScrollObserver() = default;
+  virtual void scrolled(ScrollView* view) { (void)view; }
 };
 
 class ScrollView : public Node, protected TouchHandler {
@@ -78,45 +76,45 @@ class ScrollView : public Node, protected TouchHandler {
   void setDirection(Direction direction) { direction_ = direction; }
   Direction getDirection() const { return direction_; }
 
-  void setContentOffset(Vec2 offset, bool animated = false);
-  void setContentOffsetInDuration(Vec2 offset, double seconds);
-  Vec2 getContentOffset() const;
-  Vec2 minContainerOffset() const;
-  Vec2 maxContainerOffset() const { return {0.0f, 0.0f}; }
+  void setOffset(Point offset, bool animated = false);
+  void scrollTo(Point offset, double seconds);
+  Point offset() const;
+  Point minContainerOffset() const;
+  Point maxContainerOffset() const { return {0.0f, 0.0f}; }
   // The offset moved into the bounds (see above).
-  Vec2 clampOffset(Vec2 offset) const;
+  Point clampOffset(Point offset) const;
   bool isAnimatingOffset() const;
 
-  void setBounceable(bool bounceable) { bounceable_ = bounceable; }
-  bool isBounceable() const { return bounceable_; }
+  void setBounces(bool bounceable) { bounceable_ = bounceable; }
+  bool bounces() const { return bounceable_; }
   void setTouchEnabled(bool enabled);
   bool isTouchEnabled() const { return listener_->enabled; }
-  void setClippingToBounds(bool clipping) { clipping_ = clipping; }
-  bool isClippingToBounds() const { return clipping_; }
-  void setDelegate(ScrollViewDelegate* delegate) { delegate_ = delegate; }
-  ScrollViewDelegate* getDelegate() const { return delegate_; }
+  void setClipping(bool clipping) { clipping_ = clipping; }
+  bool clips() const { return clipping_; }
+  void setObserver(ScrollObserver* observer) { observer_ = observer; }
+  ScrollObserver* observer() const { return observer_; }
 
   // A touch is held and has moved beyond the threshold.
-  bool isDragging() const { return touchId_.has_value() && touchMoved_; }
+  bool isDragging() const { return touchId_.has_value() && dragged_; }
   // The visible view rectangle in design space.
   Rect getViewRectInWorld() const;
 
   // Whether a design-space point lies inside every clipping scroll view that
   // encloses `node`: touches on hidden parts of the content do not count.
-  static bool isPointVisibleThroughAncestors(const Node* node, Vec2 worldPoint);
+  static bool isPointVisibleThroughAncestors(const Node* node, Point worldPoint);
 
   void visit(DrawList& list, const VisitState& parent) override;
   void onExit() override;
 
  protected:
-  bool onTouchBegan(const Touch& touch) override;
-  void onTouchMoved(const Touch& touch) override;
-  void onTouchEnded(const Touch& touch) override;
-  void onTouchCancelled(const Touch& touch) override;
-  // Runs after every offset change, before the delegate hears of it.
+  bool onPress(const Touch& touch) override;
+  void onDrag(const Touch& touch) override;
+  void onRelease(const Touch& touch) override;
+  void onCancel(const Touch& touch) override;
+  // Runs after every offset change, before the observer hears of it.
   virtual void onScrolled() {}
   // Whether the touch in progress moved beyond the threshold.
-  bool touchMoved() const { return touchMoved_; }
+  bool dragged() const { return dragged_; }
 
  private:
   friend class OffsetAnimation;
@@ -127,10 +125,10 @@ class ScrollView : public Node, protected TouchHandler {
   Size viewSize_;
   Node* container_ = nullptr;
   Direction direction_ = Direction::Both;
-  ScrollViewDelegate* delegate_ = nullptr;
+  ScrollObserver* observer_ = nullptr;
   std::shared_ptr<TouchListener> listener_;
   std::optional<int> touchId_;
-  bool touchMoved_ = false;
+  bool dragged_ = false;
   bool bounceable_ = true;
   bool clipping_ = true;
 };

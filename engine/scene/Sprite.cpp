@@ -1,6 +1,6 @@
 #include "engine/scene/Sprite.h"
 
-#include "engine/scene/TextureCache.h"
+#include "engine/scene/Textures.h"
 
 namespace engine {
 
@@ -16,27 +16,26 @@ std::unique_ptr<Sprite> Sprite::create(const std::string& file) {
 
 std::unique_ptr<Sprite> Sprite::create(const std::string& file, const Rect& rect) {
   auto sprite = std::make_unique<Sprite>();
-  if (sprite->setTexture(file)) sprite->setTextureRect(rect);
+  if (sprite->setTexture(file)) sprite->setRegion(rect);
   return sprite;
 }
 
-std::unique_ptr<Sprite> Sprite::createWithTexture(std::shared_ptr<const Texture> texture) {
+std::unique_ptr<Sprite> Sprite::create(std::shared_ptr<const Texture> texture) {
   auto sprite = std::make_unique<Sprite>();
   sprite->setTexture(std::move(texture));
   return sprite;
 }
 
-std::unique_ptr<Sprite> Sprite::createWithTexture(std::shared_ptr<const Texture> texture,
-                                                  const Rect& rect) {
+std::unique_ptr<Sprite> Sprite::create(std::shared_ptr<const Texture> texture, const Rect& rect) {
   auto sprite = std::make_unique<Sprite>();
   const bool hasTexture = texture != nullptr;
   sprite->setTexture(std::move(texture));
-  if (hasTexture) sprite->setTextureRect(rect);
+  if (hasTexture) sprite->setRegion(rect);
   return sprite;
 }
 
 bool Sprite::setTexture(const std::string& file) {
-  auto texture = TextureCache::getInstance().addImage(file);
+  auto texture = Textures::getInstance().load(file);
   const bool found = texture != nullptr;
   setTexture(std::move(texture));
   return found;
@@ -45,14 +44,14 @@ bool Sprite::setTexture(const std::string& file) {
 void Sprite::setTexture(std::shared_ptr<const Texture> texture) {
   texture_ = std::move(texture);
   if (texture_) {
-    setTextureRect(Rect(0, 0, static_cast<float>(texture_->pixelsWide()),
-                        static_cast<float>(texture_->pixelsHigh())));
+    setRegion(Rect(0, 0, static_cast<float>(texture_->pixelsWide()),
+                   static_cast<float>(texture_->pixelsHigh())));
   } else {
-    setTextureRect(Rect());
+    setRegion(Rect());
   }
 }
 
-void Sprite::setTextureRect(const Rect& rect) {
+void Sprite::setRegion(const Rect& rect) {
   textureRect_ = rect;
   setContentSize(Size(rect.size.width / kContentScale, rect.size.height / kContentScale));
 }

@@ -1,6 +1,6 @@
 // A node that shows an image, or a part of one.
 //
-// The image is a Texture from the TextureCache (a file found through the
+// The image is a Texture from the Textures (a file found through the
 // search paths) or one made in memory. The texture rect is the part shown, in
 // pixels with the origin at the image's top left; the content size is that
 // rect in points (pixels / content scale 2.0). A sprite whose file is missing
@@ -28,9 +28,8 @@ class Sprite : public Node {
   static std::unique_ptr<Sprite> create(const std::string& file);
   // Only the part `rect` (pixels, origin top left) of the image.
   static std::unique_ptr<Sprite> create(const std::string& file, const Rect& rect);
-  static std::unique_ptr<Sprite> createWithTexture(std::shared_ptr<const Texture> texture);
-  static std::unique_ptr<Sprite> createWithTexture(std::shared_ptr<const Texture> texture,
-                                                   const Rect& rect);
+  static std::unique_ptr<Sprite> create(std::shared_ptr<const Texture> texture);
+  static std::unique_ptr<Sprite> create(std::shared_ptr<const Texture> texture, const Rect& rect);
 
   Sprite() = default;
 
@@ -41,8 +40,8 @@ class Sprite : public Node {
   const std::shared_ptr<const Texture>& getTexture() const { return texture_; }
 
   // The part shown, in pixels; also sets the content size to match.
-  void setTextureRect(const Rect& rect);
-  const Rect& getTextureRect() const { return textureRect_; }
+  void setRegion(const Rect& rect);
+  const Rect& region() const { return textureRect_; }
 
   void draw(DrawList& list, const Transform& world, const VisitState& state) override;
 

@@ -16,15 +16,15 @@ float sane(float length) {
 
 }  // namespace
 
-TableView::TableView(TableViewDataSource* dataSource, Size viewSize)
-    : ScrollView(viewSize, nullptr), dataSource_(dataSource) {
+TableView::TableView(TableSource* source, Size viewSize)
+    : ScrollView(viewSize, nullptr), source_(source) {
   ScrollView::setDirection(Direction::Vertical);
-  if (dataSource_) reloadData();
+  if (source_) reload();
 }
 
-void TableView::setDelegate(TableViewDelegate* delegate) {
-  tableDelegate_ = delegate;
-  ScrollView::setDelegate(delegate);
+void TableView::setObserver(TableObserver* observer) {
+  tableObserver_ = observer;
+  ScrollView::setObserver(observer);
 }
 
 void TableView::setDirection(Direction direction) {
@@ -33,22 +33,21 @@ void TableView::setDirection(Direction direction) {
   ScrollView::setDirection(direction);
   if (!loaded_) return;
   loaded_ = false;  // a new axis starts at its start
-  reloadData();
+  reload();
 }
 
-void TableView::setVerticalFillOrder(VerticalFillOrder order) {
+void TableView::setFillOrder(FillOrder order) {
   if (order == fillOrder_) return;
   fillOrder_ = order;
-  if (loaded_) reloadData();
+  if (loaded_) reload();
 }
 
 void TableView::layoutCells() {
-  count_ =
-      dataSource_ ? std::max<std::ptrdiff_t>(0, dataSource_->numberOfCellsInTableView(this)) : 0;
+  count_ = source_ ? std::max<std::ptrdiff_t>(0, source_->cellCount(this)) : 0;
   sizes_.clear();
   starts_.assign(1, 0.0f);
   for (std::ptrdiff_t i = 0; i < count_; ++i) {
-    const Size size = dataSource_->tableCellSizeForIndex(this, i);
+    const Size size = source_->cellSizeAt(this, i);
     sizes_.emplace_back(sane(size.width), sane(size.height));
     starts_.push_back(starts_.back() + (isVertical() ? sizes_.back().height : sizes_.back().width));
   }
@@ -57,31 +56,31 @@ void TableView::layoutCells() {
   setContentSize(isVertical() ? Size(view.width, total) : Size(total, view.height));
 }
 
-Vec2 TableView::offsetFromIndex(std::ptrdiff_t idx) const {
+Point TableView::offsetOfCell(std::ptrdiff_t idx) const {
   if (idx < 0 || idx >= count_) return {};
   const auto i = static_cast<size_t>(idx);
   if (!isVertical()) return {starts_[i], 0.0f};
-  if (fillOrder_ == VerticalFillOrder::BottomUp) return {0.0f, starts_[i]};
+  if (fillOrder_ == FillOrder::BottomUp) return {0.0f, starts_[i]};
   return {0.0f, starts_.back() - starts_[i] - sizes_[i].height};
 }
 
 TableView::Range TableView::visibleRange() const {
   if (count_ == 0) return {};
-  const Vec2 offset = getContentOffset();
+  const Point at = offset();
   const Node* container = getContainer();
   const Size view = getViewSize();
   // The stretch of the list in view, measured along the axis from cell 0.
   float from, to;
   if (isVertical()) {
     const float scale = container->getScaleY() != 0.0f ? container->getScaleY() : 1.0f;
-    const float low = -offset.y / scale;
+    const float low = -at.y / scale;
     const float high = low + view.height / scale;
-    const bool topDown = fillOrder_ == VerticalFillOrder::TopDown;
+    const bool topDown = fillOrder_ == FillOrder::TopDown;
     from = topDown ? starts_.back() - high : low;
     to = topDown ? starts_.back() - low : high;
   } else {
     const float scale = container->getScaleX() != 0.0f ? container->getScaleX() : 1.0f;
-    from = -offset.x / scale;
+    from = -at.x / scale;
     to = from + view.width / scale;
   }
   // First cell ending after `from`, last cell starting before `to`.
@@ -95,52 +94,52 @@ TableView::Range TableView::visibleRange() const {
   return range;
 }
 
-TableViewCell* TableView::takeUsed(std::map<std::ptrdiff_t, UsedCell>::iterator it) {
-  TableViewCell* cell = it->second.alive && it->second.cell->getParent() == getContainer()
-                            ? it->second.cell
-                            : nullptr;
+TableCell* TableView::takeUsed(std::map<std::ptrdiff_t, UsedCell>::iterator it) {
+  TableCell* cell = it->second.alive && it->second.cell->getParent() == getContainer()
+                        ? it->second.cell
+                        : nullptr;
   used_.erase(it);
   return cell;
 }
 
-void TableView::recycle(TableViewCell* cell) {
+void TableView::recycle(TableCell* cell) {
   if (!cell) return;
-  if (tableDelegate_) tableDelegate_->tableCellWillRecycle(this, cell);
+  if (tableObserver_) tableObserver_->cellRecycled(this, cell);
   cell->cleanup();  // a cell out of view must not keep animating
   if (cell->getParent() != getContainer()) return;
-  if (reusable_.size() >= kMaxReusableCells) {
+  if (reusable_.size() >= kMaxSpareCells) {
     getContainer()->removeChild(cell, true);
     return;
   }
   std::unique_ptr<Node> owned = getContainer()->detachChild(cell);
   if (!owned) return;
   cell->reset();
-  reusable_.emplace_back(static_cast<TableViewCell*>(owned.release()));
+  reusable_.emplace_back(static_cast<TableCell*>(owned.release()));
 }
 
-std::unique_ptr<TableViewCell> TableView::dequeueCell() {
+std::unique_ptr<TableCell> TableView::reuseCell() {
   if (reusable_.empty()) return nullptr;
-  std::unique_ptr<TableViewCell> cell = std::move(reusable_.back());
+  std::unique_ptr<TableCell> cell = std::move(reusable_.back());
   reusable_.pop_back();
   return cell;
 }
 
 void TableView::insertCell(std::ptrdiff_t idx) {
-  std::unique_ptr<TableViewCell> cell = dataSource_->tableCellAtIndex(this, idx);
+  std::unique_ptr<TableCell> cell = source_->makeCell(this, idx);
   if (!cell) {
     logWarning("TableView: no cell for index " + std::to_string(idx));
     return;
   }
-  cell->setIdx(idx);
-  cell->setAnchorPoint(Vec2(0, 0));
-  cell->setPosition(offsetFromIndex(idx));
+  cell->setIndex(idx);
+  cell->setAnchorPoint(Point(0, 0));
+  cell->setPosition(offsetOfCell(idx));
   cell->setContentSize(sizes_[static_cast<size_t>(idx)]);
-  TableViewCell* added = getContainer()->addChild(std::move(cell));
-  used_[idx] = UsedCell{added, added->ref()};
+  TableCell* added = getContainer()->addChild(std::move(cell));
+  used_[idx] = UsedCell{added, added->handle()};
 }
 
 void TableView::refill() {
-  if (refilling_ || !dataSource_) return;
+  if (refilling_ || !source_) return;
   refilling_ = true;
   const Range range = visibleRange();
   for (auto it = used_.begin(); it != used_.end();) {
@@ -158,29 +157,29 @@ void TableView::refill() {
   refilling_ = false;
 }
 
-void TableView::reloadData() {
+void TableView::reload() {
   if (refilling_) {
-    logWarning("TableView: reloadData while filling cells ignored");
+    logWarning("TableView: reload while filling cells ignored");
     return;
   }
   float fromStart = 0.0f;
   if (loaded_) {
-    const Vec2 offset = getContentOffset();
-    fromStart = isVertical() ? offset.y - minContainerOffset().y : -offset.x;
+    const Point at = offset();
+    fromStart = isVertical() ? at.y - minContainerOffset().y : -at.x;
   }
   while (!used_.empty())
     recycle(takeUsed(used_.begin()));
   layoutCells();
   loaded_ = true;
-  const Vec2 start =
-      isVertical() ? Vec2(0.0f, minContainerOffset().y + fromStart) : Vec2(-fromStart, 0.0f);
-  setContentOffset(clampOffset(start));
+  const Point start =
+      isVertical() ? Point(0.0f, minContainerOffset().y + fromStart) : Point(-fromStart, 0.0f);
+  setOffset(clampOffset(start));
 }
 
-void TableView::updateCellAtIndex(std::ptrdiff_t idx) {
-  if (idx < 0 || idx >= count_ || !dataSource_) return;
+void TableView::refreshCell(std::ptrdiff_t idx) {
+  if (idx < 0 || idx >= count_ || !source_) return;
   if (refilling_) {
-    logWarning("TableView: updateCellAtIndex while filling cells ignored");
+    logWarning("TableView: refreshCell while filling cells ignored");
     return;
   }
   if (auto it = used_.find(idx); it != used_.end()) recycle(takeUsed(it));
@@ -188,7 +187,7 @@ void TableView::updateCellAtIndex(std::ptrdiff_t idx) {
   if (idx >= range.first && idx <= range.last) insertCell(idx);
 }
 
-TableViewCell* TableView::cellAtIndex(std::ptrdiff_t idx) const {
+TableCell* TableView::cellAt(std::ptrdiff_t idx) const {
   auto it = used_.find(idx);
   if (it == used_.end() || !it->second.alive) return nullptr;
   return it->second.cell->getParent() == getContainer() ? it->second.cell : nullptr;
@@ -198,30 +197,30 @@ void TableView::onScrolled() {
   if (loaded_) refill();
 }
 
-TableViewCell* TableView::cellAtPoint(Vec2 worldPoint) const {
-  const Vec2 local = getContainer()->convertToNodeSpace(worldPoint);
+TableCell* TableView::cellAtPoint(Point worldPoint) const {
+  const Point local = getContainer()->toLocal(worldPoint);
   for (const auto& [idx, used] : used_) {
-    TableViewCell* cell = cellAtIndex(idx);
-    if (cell && cell->getBoundingBox().containsPoint(local)) return cell;
+    TableCell* cell = cellAt(idx);
+    if (cell && cell->bounds().contains(local)) return cell;
   }
   return nullptr;
 }
 
-bool TableView::onTouchBegan(const Touch& touch) {
-  if (!ScrollView::onTouchBegan(touch)) return false;
-  TableViewCell* cell = cellAtPoint(touch.location);
-  touchedCell_ = cell ? cell->ref() : Node::Ref();
+bool TableView::onPress(const Touch& touch) {
+  if (!ScrollView::onPress(touch)) return false;
+  TableCell* cell = cellAtPoint(touch.location);
+  touchedCell_ = cell ? cell->handle() : Node::Handle();
   return true;
 }
 
-void TableView::onTouchEnded(const Touch& touch) {
-  const bool tapped = !touchMoved();
-  ScrollView::onTouchEnded(touch);
+void TableView::onRelease(const Touch& touch) {
+  const bool tapped = !dragged();
+  ScrollView::onRelease(touch);
   Node* began = touchedCell_.get();
-  touchedCell_ = Node::Ref();
-  if (!tapped || !began || !tableDelegate_) return;
-  TableViewCell* cell = cellAtPoint(touch.location);
-  if (cell == began) tableDelegate_->tableCellTouched(this, cell);
+  touchedCell_ = Node::Handle();
+  if (!tapped || !began || !tableObserver_) return;
+  TableCell* cell = cellAtPoint(touch.location);
+  if (cell == began) tableObserver_->cellTouched(this, cell);
 }
 
 }  // namespace engine

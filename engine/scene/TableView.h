@@ -2,7 +2,7 @@
 // the cells in view and reusing the ones that scroll out.
 //
 // The data source says how many cells there are, how large each is, and
-// fills a cell for an index: it takes a reusable cell with dequeueCell()
+// fills a cell for an index: it takes a reusable cell with reuseCell()
 // (one that left the view, still holding what it was built with) or makes a
 // new one, fills it and hands it over. The table owns every cell. Cells are
 // laid out one after another along the direction (vertical by default): with
@@ -11,21 +11,21 @@
 // by its lower left corner and given its cell size as content size.
 //
 // Visible cells. After every change of the offset, the cells whose box meets
-// the view rectangle are present in the container (cellAtIndex finds them)
+// the view rectangle are present in the container (cellAt finds them)
 // and no others. A cell that leaves the view has its actions and timers
-// stopped, is offered to the delegate (tableCellWillRecycle) and waits for
-// dequeueCell; up to kMaxReusableCells wait, more are destroyed at the end of
+// stopped, is offered to the observer (cellRecycled) and waits for
+// reuseCell; up to kMaxSpareCells wait, more are destroyed at the end of
 // the frame step.
 //
 // Loading. The table loads its cells when made with a data source, and again
-// on reloadData (also after a change of direction or fill order): every
+// on reload (also after a change of direction or fill order): every
 // visible cell is recycled and the cells are asked for anew. The first load
 // shows the start of the list (top of a vertical table, left of a horizontal
 // one); a reload keeps the distance scrolled from that start, within the new
-// bounds. updateCellAtIndex rebuilds one cell in place when it is in view.
+// bounds. refreshCell rebuilds one cell in place when it is in view.
 //
-// Touch. A touch that ends without dragging on a cell tells the delegate
-// (tableCellTouched). The data source and the delegate are not owned; they
+// Touch. A touch that ends without dragging on a cell tells the observer
+// (cellTouched). The data source and the observer are not owned; they
 // must outlive the table or be cleared.
 // Main thread only.
 #pragma once
@@ -41,84 +41,82 @@ namespace engine {
 
 class TableView;
 
-class TableViewCell : public Node {
+class TableCell : public Node {
  public:
   static constexpr std::ptrdiff_t kInvalidIndex = -1;
 
-  static std::unique_ptr<TableViewCell> create() { return std::make_unique<TableViewCell>(); }
+  static std::unique_ptr<TableCell> create() { return std::make_unique<TableCell>(); }
 
-  std::ptrdiff_t getIdx() const { return idx_; }
-  void setIdx(std::ptrdiff_t idx) { idx_ = idx; }
+  std::ptrdiff_t index() const { return idx_; }
+  void setIndex(std::ptrdiff_t idx) { idx_ = idx; }
   void reset() { idx_ = kInvalidIndex; }
 
  private:
   std::ptrdiff_t idx_ = kInvalidIndex;
 };
 
-class TableViewDataSource {
+class TableSource {
  public:
-  virtual ~TableViewDataSource() = default;
-  virtual std::ptrdiff_t numberOfCellsInTableView(TableView* table) = 0;
-  // The size of every cell, unless tableCellSizeForIndex says otherwise.
-  virtual Size cellSizeForTable(TableView* table) {
+  virtual ~TableSource() = default;
+  virtual std::ptrdiff_t cellCount(TableView* table) = 0;
+  // The size of every cell, unless cellSizeAt says otherwise.
+  virtual Size cellSize(TableView* table) {
     (void)table;
     return Size();
   }
-  virtual Size tableCellSizeForIndex(TableView* table, std::ptrdiff_t idx) {
+  virtual Size cellSizeAt(TableView* table, std::ptrdiff_t idx) {
     (void)idx;
-    return cellSizeForTable(table);
+    return cellSize(table);
   }
   // A filled cell for idx (null: no cell there, log line).
-  virtual std::unique_ptr<TableViewCell> tableCellAtIndex(TableView* table, std::ptrdiff_t idx) = 0;
+  virtual std::unique_ptr<TableCell> makeCell(TableView* table, std::ptrdiff_t idx) = 0;
 };
 
-class TableViewDelegate : public ScrollViewDelegate {
+class TableObserver : public ScrollObserver {
  public:
-  virtual void tableCellTouched(TableView* table, TableViewCell* cell) { (void)table, (void)cell; }
-  virtual void tableCellWillRecycle(TableView* table, TableViewCell* cell) {
-    (void)table, (void)cell;
-  }
+  virtual void cellTouched(TableView* table, TableCell* cell) { (void)table, (void)cell; }
+  virtual void cellRecycled(TableView* table, TableCell* cell) { (void)table, (void)cell; }
 };
 
 class TableView : public ScrollView {
  public:
-  enum class VerticalFillOrder { TopDown, BottomUp };
+  enum class FillOrder { TopDown, BottomUp };
 
-  static constexpr size_t kMaxReusableCells = 32;
+  static constexpr size_t kMaxSpareCells = 32;
 
-  static std::unique_ptr<TableView> create(TableViewDataSource* dataSource, Size viewSize) {
-    return std::make_unique<TableView>(dataSource, viewSize);
+  static std::unique_ptr<TableView> create(TableSource* source, Size viewSize) {
+    return std::make_unique<TableView>(source, viewSize);
   }
-  TableView(TableViewDataSource* dataSource, Size viewSize);
+  TableView(TableSource* source, Size viewSize);
 
-  void setDataSource(TableViewDataSource* dataSource) { dataSource_ = dataSource; }
-  TableViewDataSource* getDataSource() const { return dataSource_; }
-  // Also the scroll view's delegate.
-  void setDelegate(TableViewDelegate* delegate);
-  TableViewDelegate* getDelegate() const { return tableDelegate_; }
+  void setSource(TableSource* source) { source_ = source; }
+  TableSource* source() const { return source_; }
+  // Also the scroll view's observer.
+  void setObserver(TableObserver* observer);
+  TableObserver* observer() const { return tableObserver_; }
 
   // Horizontal or Vertical; reloads.
   void setDirection(Direction direction);
-  void setVerticalFillOrder(VerticalFillOrder order);
-  VerticalFillOrder getVerticalFillOrder() const { return fillOrder_; }
+  void setFillOrder(FillOrder order);
+  FillOrder fillOrder() const { return fillOrder_; }
 
-  void reloadData();
-  void updateCellAtIndex(std::ptrdiff_t idx);
+  void reload();
+  void refreshCell(std::ptrdiff_t idx);
   // The visible cell at idx, or null.
-  TableViewCell* cellAtIndex(std::ptrdiff_t idx) const;
+  TableCell* cellAt(std::ptrdiff_t idx) const;
   // A cell that left the view, or null.
-  std::unique_ptr<TableViewCell> dequeueCell();
-  std::ptrdiff_t getNumberOfCells() const { return count_; }
+  std::unique_ptr<TableCell> reuseCell();
+  std::ptrdiff_t loadedCellCount() const { return count_; }
   // Where cell idx's lower left corner sits in the container.
-  Vec2 offsetFromIndex(std::ptrdiff_t idx) const;
+  Point offsetOfCell(std::ptrdiff_t idx) const;
 
  protected:
   void onScrolled() override;
-  bool onTouchBegan(const Touch& touch) override;
-  void onTouchEnded(const Touch& touch) override;
+  bool onPress(const Touch& touch) override;
+  void onRelease(const Touch& touch) override;
 
  private:
-  using ScrollView::setDelegate;
+  using ScrollView::setObserver;
 
   struct Range {
     std::ptrdiff_t first = 0;
@@ -130,27 +128,27 @@ class TableView : public ScrollView {
   Range visibleRange() const;
   void refill();
   void insertCell(std::ptrdiff_t idx);
-  void recycle(TableViewCell* cell);
-  TableViewCell* cellAtPoint(Vec2 worldPoint) const;
+  void recycle(TableCell* cell);
+  TableCell* cellAtPoint(Point worldPoint) const;
 
-  TableViewDataSource* dataSource_;
-  TableViewDelegate* tableDelegate_ = nullptr;
-  VerticalFillOrder fillOrder_ = VerticalFillOrder::TopDown;
+  TableSource* source_;
+  TableObserver* tableObserver_ = nullptr;
+  FillOrder fillOrder_ = FillOrder::TopDown;
   std::ptrdiff_t count_ = 0;
   std::vector<float> starts_;  // start of each cell along the axis, from cell 0; one extra
   std::vector<Size> sizes_;
   struct UsedCell {
-    TableViewCell* cell;
-    Node::Ref alive;  // the game may remove a cell itself
+    TableCell* cell;
+    Node::Handle alive;  // the game may remove a cell itself
   };
   // Takes a visible cell out of the list; null if it is gone meanwhile.
-  TableViewCell* takeUsed(std::map<std::ptrdiff_t, UsedCell>::iterator it);
+  TableCell* takeUsed(std::map<std::ptrdiff_t, UsedCell>::iterator it);
 
   std::map<std::ptrdiff_t, UsedCell> used_;  // visible cells, children of the container
-  std::vector<std::unique_ptr<TableViewCell>> reusable_;
+  std::vector<std::unique_ptr<TableCell>> reusable_;
   bool loaded_ = false;
   bool refilling_ = false;
-  Node::Ref touchedCell_;
+  Node::Handle touchedCell_;
 };
 
 }  // namespace engine

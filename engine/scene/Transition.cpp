@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/event/TouchDispatcher.h"
-#include "engine/scene/Director.h"
+#include "engine/scene/SceneRunner.h"
 
 namespace engine {
 namespace {
@@ -22,7 +22,7 @@ bool acceptable(const Scene* scene, const char* kind) {
   return false;
 }
 
-const Rect kScreen(0, 0, Director::kDesignSize.width, Director::kDesignSize.height);
+const Rect kScreen(0, 0, SceneRunner::kDesignSize.width, SceneRunner::kDesignSize.height);
 
 }  // namespace
 
@@ -99,7 +99,7 @@ void Transition::appendScene(DrawList& list, const DrawList& commands, float alp
   const float factor = std::clamp(alpha, 0.0f, 1.0f);
   for (DrawCommand command : commands.commands()) {
     // Each scene is already in its drawing order; one common global z keeps
-    // that order when the Director sorts the whole frame.
+    // that order when the SceneRunner sorts the whole frame.
     command.globalZ = getGlobalZOrder();
     command.color.a = static_cast<uint8_t>(std::lround(command.color.a * factor));
     if (clip) command.clip = command.clip ? intersect(*command.clip, *clip) : *clip;
@@ -119,35 +119,35 @@ void CrossFadeTransition::compose(DrawList& list, const DrawList& outgoing,
   appendScene(list, incoming, progress);
 }
 
-std::unique_ptr<ProgressInOutTransition> ProgressInOutTransition::create(
-    double duration, std::unique_ptr<Scene> scene) {
-  if (!acceptable(scene.get(), "ProgressInOutTransition")) return nullptr;
-  return std::unique_ptr<ProgressInOutTransition>(
-      new ProgressInOutTransition(duration, std::move(scene)));
+std::unique_ptr<OpeningBoxTransition> OpeningBoxTransition::create(double duration,
+                                                                   std::unique_ptr<Scene> scene) {
+  if (!acceptable(scene.get(), "OpeningBoxTransition")) return nullptr;
+  return std::unique_ptr<OpeningBoxTransition>(
+      new OpeningBoxTransition(duration, std::move(scene)));
 }
 
-void ProgressInOutTransition::compose(DrawList& list, const DrawList& outgoing,
-                                      const DrawList& incoming, float progress) const {
+void OpeningBoxTransition::compose(DrawList& list, const DrawList& outgoing,
+                                   const DrawList& incoming, float progress) const {
   appendScene(list, outgoing, 1.0f);
   const float w = kScreen.size.width * progress, h = kScreen.size.height * progress;
   const Rect opening((kScreen.size.width - w) / 2, (kScreen.size.height - h) / 2, w, h);
   if (w > 0 && h > 0) appendScene(list, incoming, 1.0f, &opening);
 }
 
-std::unique_ptr<RadialCcwTransition> RadialCcwTransition::create(double duration,
-                                                                 std::unique_ptr<Scene> scene) {
-  if (!acceptable(scene.get(), "RadialCcwTransition")) return nullptr;
-  return std::unique_ptr<RadialCcwTransition>(new RadialCcwTransition(duration, std::move(scene)));
+std::unique_ptr<SweepTransition> SweepTransition::create(double duration,
+                                                         std::unique_ptr<Scene> scene) {
+  if (!acceptable(scene.get(), "SweepTransition")) return nullptr;
+  return std::unique_ptr<SweepTransition>(new SweepTransition(duration, std::move(scene)));
 }
 
-void RadialCcwTransition::compose(DrawList& list, const DrawList& outgoing,
-                                  const DrawList& incoming, float progress) const {
+void SweepTransition::compose(DrawList& list, const DrawList& outgoing, const DrawList& incoming,
+                              float progress) const {
   appendScene(list, outgoing, 1.0f);
   for (const Rect& part : sweptRects(360.0f * progress, kScreen))
     appendScene(list, incoming, 1.0f, &part);
 }
 
-std::vector<Rect> RadialCcwTransition::sweptRects(float degrees, Rect area) {
+std::vector<Rect> SweepTransition::sweptRects(float degrees, Rect area) {
   constexpr int kStrips = 12;
   std::vector<Rect> rects;
   if (!std::isfinite(degrees) || degrees <= 0) return rects;

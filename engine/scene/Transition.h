@@ -1,27 +1,27 @@
-// Timed replacements of the running scene, for Director::replaceScene.
+// Timed replacements of the running scene, for SceneRunner::replace.
 //
 // A transition is a scene that shows the outgoing scene and the incoming one
 // together for its duration, then hands over to the incoming scene. It takes
 // its full duration on the main loop's clock: it advances by each step's time
 // from the step after it started, and nothing shortens it. Meanwhile all
 // touch input is blocked (TouchDispatcher::setInputBlocked), and the
-// Director's running scene is the transition itself (getInScene() is the
+// SceneRunner's running scene is the transition itself (incoming() is the
 // scene that will run).
 //
 // Order of notifications, always:
 //   1. start: input blocked, then the incoming scene's onEnter (both scenes
 //      now run: their timers and actions go on);
 //   2. end: the outgoing scene's onExit, then input unblocked (back to what it
-//      was before), then the incoming scene's onEnterTransitionDidFinish;
+//      was before), then the incoming scene's onTransitionFinished;
 //      the incoming scene is the running scene from then on.
 // The outgoing scene and the transition are destroyed at the end of the main
 // loop step in which the transition ended.
 //
 // The pictures are drawn simply from the two scenes' draw commands:
 // - CrossFadeTransition: the incoming scene fades in over the outgoing one;
-// - ProgressInOutTransition: the incoming scene shows through a rectangle
+// - OpeningBoxTransition: the incoming scene shows through a rectangle
 //   that grows from the centre of the screen to the whole screen;
-// - RadialCcwTransition: the incoming scene shows through a sweep that turns
+// - SweepTransition: the incoming scene shows through a sweep that turns
 //   counter-clockwise from twelve o'clock around the centre.
 // Main thread only.
 #pragma once
@@ -42,10 +42,10 @@ class Transition : public Scene {
   double getElapsed() const { return elapsed_; }
   float getProgress() const;
   bool isFinished() const { return finished_; }
-  Scene* getInScene() const { return in_.get(); }
-  Scene* getOutScene() const { return out_.get(); }
+  Scene* incoming() const { return in_.get(); }
+  Scene* outgoing() const { return out_.get(); }
 
-  // --- Driven by the Director -------------------------------------------------
+  // --- Driven by the SceneRunner -------------------------------------------------
   // Takes the outgoing scene (may be null) and starts (step 1 above).
   void start(std::unique_ptr<Scene> outgoing);
   // Adds one step's time (called from the step after the start on);
@@ -53,10 +53,10 @@ class Transition : public Scene {
   void advance(double dt);
   // Ends (step 2 above, up to the unblocking) and returns the incoming
   // scene, which the caller makes the running scene and then sends
-  // onEnterTransitionDidFinish; the outgoing scene is moved into `retired`
+  // onTransitionFinished; the outgoing scene is moved into `retired`
   // for destruction. Only once, when finished (null otherwise).
   std::unique_ptr<Scene> finish(std::vector<std::unique_ptr<Scene>>& retired);
-  // Stops a transition that will not finish (the Director ends): both scenes
+  // Stops a transition that will not finish (the SceneRunner ends): both scenes
   // exit (outgoing first) and move into `retired`, input is unblocked.
   void abandon(std::vector<std::unique_ptr<Scene>>& retired);
 
@@ -96,10 +96,10 @@ class CrossFadeTransition : public Transition {
                float progress) const override;
 };
 
-class ProgressInOutTransition : public Transition {
+class OpeningBoxTransition : public Transition {
  public:
-  static std::unique_ptr<ProgressInOutTransition> create(double duration,
-                                                         std::unique_ptr<Scene> scene);
+  static std::unique_ptr<OpeningBoxTransition> create(double duration,
+                                                      std::unique_ptr<Scene> scene);
 
  protected:
   using Transition::Transition;
@@ -107,9 +107,9 @@ class ProgressInOutTransition : public Transition {
                float progress) const override;
 };
 
-class RadialCcwTransition : public Transition {
+class SweepTransition : public Transition {
  public:
-  static std::unique_ptr<RadialCcwTransition> create(double duration, std::unique_ptr<Scene> scene);
+  static std::unique_ptr<SweepTransition> create(double duration, std::unique_ptr<Scene> scene);
 
   // The part of `area` swept after turning `degrees` counter-clockwise from
   // twelve o'clock around its centre, as rectangles (the partly swept quarter

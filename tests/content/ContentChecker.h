@@ -3,7 +3,7 @@
 // and values outside the ranges the game's arithmetic relies on.
 //
 // The tables are read with the game's own Csv reader, so whatever content
-// roots and search paths FileUtils has decide which files are checked. Every
+// roots and search paths Files has decide which files are checked. Every
 // problem is one line naming the table, the data row (1 = the first line
 // after the column keys) and the column, so a failing test says where to look.
 #pragma once

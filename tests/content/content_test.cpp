@@ -4,7 +4,7 @@
 
 #include "TestEnvironment.h"
 #include "content/ContentChecker.h"
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 #include "frame/Common.h"
 #include "frame/Settings.h"
 
@@ -22,7 +22,7 @@ std::string joined(const std::vector<std::string>& lines) {
 class ContentTest : public GameTest {
  protected:
   std::vector<std::string> checkWithRoots(std::vector<std::string> roots) {
-    engine::FileUtils::getInstance().setContentRoots(std::move(roots));
+    engine::Files::getInstance().setContentRoots(std::move(roots));
     return ContentChecker().check();
   }
 };
@@ -33,7 +33,7 @@ TEST_F(ContentTest, PackagedTablesAreSound) {
 }
 
 TEST_F(ContentTest, PackagedSettingsNameEveryInstallationAddress) {
-  engine::FileUtils::getInstance().setContentRoots({kContent});
+  engine::Files::getInstance().setContentRoots({kContent});
   Settings& settings = Settings::getInstance();
   for (const char* key : {"movie_reward_key", "ranking_server_url", "help_page_host",
                           "store_package_id", "content_manifest_url"}) {
@@ -101,10 +101,10 @@ TEST_F(ContentTest, CommittedTablesMatchTheGenerator) {
   fs::path committed = fs::path(kContent) / "csv";
   std::vector<std::string> made = filesBelow(out);
   ASSERT_EQ(made, filesBelow(committed)) << "run tools/content/generate.py and commit";
-  const engine::FileUtils& files = engine::FileUtils::getInstance();
+  const engine::Files& files = engine::Files::getInstance();
   for (const std::string& file : made) {
-    EXPECT_EQ(files.getStringFromFile((out / file).string()),
-              files.getStringFromFile((committed / file).string()))
+    EXPECT_EQ(files.readText((out / file).string()),
+              files.readText((committed / file).string()))
         << file << " differs: run tools/content/generate.py and commit";
   }
 }

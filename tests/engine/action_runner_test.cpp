@@ -15,14 +15,14 @@ using engine::Node;
 
 // Records the progress it is given and how often it was stopped; an optional
 // hook runs inside each step.
-class ProbeAction : public engine::ActionInterval {
+class ProbeAction : public engine::TimedAction {
  public:
   struct Log {
     std::vector<double> progress;
     int stops = 0;
   };
   ProbeAction(double duration, Log& log, std::function<void()> onStep = nullptr)
-      : ActionInterval(duration), log_(log), onStep_(std::move(onStep)) {}
+      : TimedAction(duration), log_(log), onStep_(std::move(onStep)) {}
 
   void update(double progress) override {
     log_.progress.push_back(progress);
@@ -30,7 +30,7 @@ class ProbeAction : public engine::ActionInterval {
   }
   void stop() override {
     ++log_.stops;
-    ActionInterval::stop();
+    TimedAction::stop();
   }
 
  private:
@@ -64,7 +64,7 @@ class ActionRunnerTest : public GameTest {
 TEST_F(ActionRunnerTest, ActionRunsThroughTheMainLoopUntilDone) {
   ProbeAction::Log log;
   engine::Action* action = run(0, 0.1, log);
-  EXPECT_EQ(action->getTarget(), node(0));
+  EXPECT_EQ(action->target(), node(0));
   EXPECT_TRUE(MainLoop::getInstance().hasPhase("actions"));
 
   // One step starts it, six steps of 1/60 s make its 0.1 s.
@@ -74,7 +74,7 @@ TEST_F(ActionRunnerTest, ActionRunsThroughTheMainLoopUntilDone) {
   EXPECT_NEAR(log.progress[3], 0.5, 1e-9);
   EXPECT_EQ(log.progress.back(), 1.0);
   EXPECT_EQ(log.stops, 1);
-  EXPECT_EQ(runner().getNumberOfRunningActions(node(0)), 0u);
+  EXPECT_EQ(runner().runningActionCount(node(0)), 0u);
 
   steps(3);
   EXPECT_EQ(log.progress.size(), 7u);
@@ -103,11 +103,11 @@ TEST_F(ActionRunnerTest, StopsByTagAndByTarget) {
   runner().stopAllActionsByTag(node(0), 7);
   EXPECT_EQ(a2.stops, 1);
   EXPECT_EQ(runner().getActionByTag(node(0), 7), nullptr);
-  EXPECT_EQ(runner().getNumberOfRunningActions(node(0)), 1u);
+  EXPECT_EQ(runner().runningActionCount(node(0)), 1u);
 
-  runner().stopAllActionsForTarget(node(0));
+  runner().stopAllActionsOf(node(0));
   EXPECT_EQ(a3.stops, 1);
-  EXPECT_EQ(runner().getNumberOfRunningActions(node(0)), 0u);
+  EXPECT_EQ(runner().runningActionCount(node(0)), 0u);
 
   steps(2);
   EXPECT_TRUE(a1.progress.empty() && a2.progress.empty() && a3.progress.empty());
@@ -118,7 +118,7 @@ TEST_F(ActionRunnerTest, StopsByTagAndByTarget) {
 TEST_F(ActionRunnerTest, ActionStoppingItselfAndOthersDuringItsStep) {
   ProbeAction::Log before, killer, after, other;
   run(0, 10, before);
-  run(0, 10, killer, 1, [this] { runner().stopAllActionsForTarget(node(0)); });
+  run(0, 10, killer, 1, [this] { runner().stopAllActionsOf(node(0)); });
   run(0, 10, after);
   run(1, 10, other);
 

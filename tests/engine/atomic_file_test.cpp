@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "TestEnvironment.h"
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 #include "engine/core/Plist.h"
 
 namespace {
@@ -60,14 +60,14 @@ TEST_F(AtomicFileTest, ReplacedFileKeepsItsPermissions) {
 }
 
 TEST_F(AtomicFileTest, CrashBeforeRenameKeepsTheOldFileAndLeavesTheTemporary) {
-  auto& files = engine::FileUtils::getInstance();
+  auto& files = engine::Files::getInstance();
   std::string path = writable() + "user_master.plist";
   engine::ValueMap old{{"coin", engine::Value("100")}};
-  ASSERT_TRUE(files.writeValueMapToFile(old, path));
+  ASSERT_TRUE(files.writeValueMap(old, path));
 
   engine::setAtomicWriteFaultForTesting(AtomicWriteFault::CrashBeforeRename);
   engine::ValueMap next{{"coin", engine::Value("999")}};
-  EXPECT_FALSE(files.writeValueMapToFile(next, path));
+  EXPECT_FALSE(files.writeValueMap(next, path));
   EXPECT_FALSE(logLines().empty());
 
   engine::ValueMapRead read = files.readValueMap(path);
@@ -78,7 +78,7 @@ TEST_F(AtomicFileTest, CrashBeforeRenameKeepsTheOldFileAndLeavesTheTemporary) {
   EXPECT_EQ(readFile(temporaries[0]), engine::plist::serialize(next));
 
   engine::setAtomicWriteFaultForTesting(AtomicWriteFault::None);
-  ASSERT_TRUE(files.writeValueMapToFile(next, path));
+  ASSERT_TRUE(files.writeValueMap(next, path));
   EXPECT_EQ(files.readValueMap(path).map, next);
 }
 

@@ -17,13 +17,13 @@ class EventDispatcherTest : public GameTest {
 
   // Adds a listener to "E" that records its label.
   ListenerId record(const std::string& label, const void* owner = nullptr) {
-    return events().addCustomEventListener(
+    return events().listen(
         "E", [this, label](const Value*) { calls.push_back(label); }, owner);
   }
 
   std::vector<std::string> dispatchAndTake(std::string_view name = "E") {
     calls.clear();
-    events().dispatchCustomEvent(name);
+    events().send(name);
     return calls;
   }
 
@@ -37,14 +37,14 @@ TEST_F(EventDispatcherTest, DeliversToListenersOfTheNameInOrderWithThePayload) {
       seen.push_back(who + ":" + (payload ? payload->asString() : "none"));
     };
   };
-  events().addCustomEventListener("ZT_EVENT_CHARA_SCENE_HEADER", reader("a"));
-  events().addCustomEventListener("ZT_EVENT_GOTO_SHOP", reader("other"));
-  events().addCustomEventListener("ZT_EVENT_CHARA_SCENE_HEADER", reader("b"));
+  events().listen("ZT_EVENT_CHARA_SCENE_HEADER", reader("a"));
+  events().listen("ZT_EVENT_GOTO_SHOP", reader("other"));
+  events().listen("ZT_EVENT_CHARA_SCENE_HEADER", reader("b"));
 
   Value text("こんにちは");
-  events().dispatchCustomEvent("ZT_EVENT_CHARA_SCENE_HEADER", &text);
-  events().dispatchCustomEvent("ZT_EVENT_CHARA_SCENE_HEADER");
-  events().dispatchCustomEvent("ZT_EVENT_NOBODY_LISTENS");
+  events().send("ZT_EVENT_CHARA_SCENE_HEADER", &text);
+  events().send("ZT_EVENT_CHARA_SCENE_HEADER");
+  events().send("ZT_EVENT_NOBODY_LISTENS");
 
   EXPECT_EQ(seen, (std::vector<std::string>{"a:こんにちは", "b:こんにちは", "a:none", "b:none"}));
 }
@@ -60,15 +60,15 @@ TEST_F(EventDispatcherTest, ChangesDuringDeliveryAffectOnlyListenersNotYetCalled
   };
   const Case cases[] = {
       {"removes itself",
-       [](auto& t, ListenerId self, ListenerId) { t.events().removeEventListener(self); },
+       [](auto& t, ListenerId self, ListenerId) { t.events().removeListener(self); },
        {"1", "2", "3"},
        {"2", "3"}},
       {"removes a later one",
-       [](auto& t, ListenerId, ListenerId third) { t.events().removeEventListener(third); },
+       [](auto& t, ListenerId, ListenerId third) { t.events().removeListener(third); },
        {"1", "2"},
        {"1", "2"}},
       {"removes every listener of the name",
-       [](auto& t, ListenerId, ListenerId) { t.events().removeCustomEventListeners("E"); },
+       [](auto& t, ListenerId, ListenerId) { t.events().removeListenersFor("E"); },
        {"1"},
        {}},
       {"adds one",
@@ -76,17 +76,17 @@ TEST_F(EventDispatcherTest, ChangesDuringDeliveryAffectOnlyListenersNotYetCalled
        {"1", "2", "3"},
        {"1", "2", "3", "new"}},
       {"removes all of its owner",
-       [](auto& t, ListenerId, ListenerId) { t.events().removeListenersForTarget(&t); },
+       [](auto& t, ListenerId, ListenerId) { t.events().removeListenersOf(&t); },
        {"1", "2"},
        {"2"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    events().removeCustomEventListeners("E");
+    events().removeListenersFor("E");
     bool changed = false;
     ListenerId self = 0;
     ListenerId third = 0;
-    self = events().addCustomEventListener(
+    self = events().listen(
         "E",
         [&, change = c.change](const Value*) {
           calls.push_back("1");
@@ -106,14 +106,14 @@ TEST_F(EventDispatcherTest, ChangesDuringDeliveryAffectOnlyListenersNotYetCalled
 
 TEST_F(EventDispatcherTest, NestedDispatchSeesRemovalsOfTheOuterDelivery) {
   ListenerId late = 0;
-  events().addCustomEventListener("E", [&](const Value*) {
+  events().listen("E", [&](const Value*) {
     calls.push_back("outer");
-    events().dispatchCustomEvent("F");
+    events().send("F");
   });
   late = record("late");
-  events().addCustomEventListener("F", [&](const Value*) {
+  events().listen("F", [&](const Value*) {
     calls.push_back("inner");
-    events().removeEventListener(late);
+    events().removeListener(late);
   });
   EXPECT_EQ(dispatchAndTake(), (std::vector<std::string>{"outer", "inner"}));
 }
@@ -123,25 +123,25 @@ TEST_F(EventDispatcherTest, RemovalByOwnerAndByIdLeavesTheRest) {
   int ownerB = 0;
   record("a1", &ownerA);
   record("b1", &ownerB);
-  events().addCustomEventListener(
+  events().listen(
       "F", [this](const Value*) { calls.push_back("a2"); }, &ownerA);
   ListenerId plain = record("plain");
 
-  events().removeListenersForTarget(&ownerA);
+  events().removeListenersOf(&ownerA);
   EXPECT_EQ(events().listenerCount("F"), 0u);
   EXPECT_EQ(dispatchAndTake(), (std::vector<std::string>{"b1", "plain"}));
 
-  events().removeEventListener(plain);
-  events().removeEventListener(plain);  // twice is harmless
-  events().removeEventListener(987654);
+  events().removeListener(plain);
+  events().removeListener(plain);  // twice is harmless
+  events().removeListener(987654);
   EXPECT_EQ(dispatchAndTake(), (std::vector<std::string>{"b1"}));
 }
 
 TEST_F(EventDispatcherTest, EmptyCallbackIsRefusedWithALogLine) {
-  EXPECT_EQ(events().addCustomEventListener("E", nullptr), 0u);
+  EXPECT_EQ(events().listen("E", nullptr), 0u);
   EXPECT_EQ(events().listenerCount("E"), 0u);
   EXPECT_TRUE(logContains("empty listener"));
-  events().dispatchCustomEvent("E");
+  events().send("E");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "TestEnvironment.h"
 #include "engine/core/AtomicFile.h"
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ class FileCrashTest : public GameTest {
 };
 
 TEST_F(FileCrashTest, AfterTheAllowedOperationsNothingMoreReachesTheDisk) {
-  auto& files = engine::FileUtils::getInstance();
+  auto& files = engine::Files::getInstance();
   std::string a = writable() + "a.plist";
   std::string b = writable() + "b.plist";
   engine::setFileCrashAfterForTesting(2);
@@ -43,11 +43,11 @@ TEST_F(FileCrashTest, AfterTheAllowedOperationsNothingMoreReachesTheDisk) {
   EXPECT_FALSE(engine::writeFileAtomically(a, "new"));
   EXPECT_FALSE(files.renameFile(b, a));
   EXPECT_FALSE(files.removeFile(b));
-  EXPECT_FALSE(files.createDirectory(writable() + "folder"));
+  EXPECT_FALSE(files.makeDirs(writable() + "folder"));
   engine::removeStaleTemporaries(b);
   EXPECT_TRUE(engine::fileCrashHappenedForTesting());
   EXPECT_EQ(folderNames(), before);
-  EXPECT_EQ(files.getStringFromFile(b), "one");
+  EXPECT_EQ(files.readText(b), "one");
 
   engine::clearFileCrashForTesting();
   EXPECT_TRUE(files.removeFile(b));

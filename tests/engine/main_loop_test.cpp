@@ -18,10 +18,9 @@ class MainLoopTest : public GameTest {
   // Posts, schedules and registers one of each kind of work, all recording
   // into order. Registered out of rank order on purpose.
   void registerEverything() {
-    engine::MainThreadQueue::getInstance().performFunctionInMainThread(
-        [this] { order.push_back("queue"); });
+    engine::MainThreadQueue::getInstance().post([this] { order.push_back("queue"); });
     engine::Scheduler::getInstance().schedule([this](double) { order.push_back("timer"); }, this, 0,
-                                              engine::kRepeatForever, 0, false, "t");
+                                              engine::kRepeatAlways, 0, false, "t");
     loop().addPhase(
         "render", [this](double) { order.push_back("render"); }, engine::kPhaseRankRender);
     loop().addPhase("input", [this](double) {
@@ -46,12 +45,12 @@ TEST_F(MainLoopTest, StepRunsQueueThenTimersThenPhasesThenDeferredWork) {
 TEST_F(MainLoopTest, StoppedLoopDrainsTheQueueButRunsNoTimersOrPhases) {
   registerEverything();
   loop().deferToEndOfStep([this] { order.push_back("deferred"); });
-  loop().stopAnimation();
+  loop().stopFrames();
   loop().step(1.0 / 60);
   EXPECT_EQ(order, (std::vector<std::string>{"queue", "deferred"}));
 
   order.clear();
-  loop().startAnimation();
+  loop().startFrames();
   loop().step(1.0 / 60);
   EXPECT_EQ(order, (std::vector<std::string>{"timer", "actions", "input", "render", "deferred"}));
 }
@@ -59,12 +58,12 @@ TEST_F(MainLoopTest, StoppedLoopDrainsTheQueueButRunsNoTimersOrPhases) {
 TEST_F(MainLoopTest, StoppedTimeDoesNotCountForTimers) {
   int fired = 0;
   engine::Scheduler::getInstance().schedule([&](double) { ++fired; }, this, 1.0,
-                                            engine::kRepeatForever, 0, false, "t");
+                                            engine::kRepeatAlways, 0, false, "t");
   loop().step(0.5);
-  loop().stopAnimation();
+  loop().stopFrames();
   for (int i = 0; i < 10; ++i)
     loop().step(0.5);
-  loop().startAnimation();
+  loop().startFrames();
   EXPECT_EQ(fired, 0);
   loop().step(0.5);
   EXPECT_EQ(fired, 1);

@@ -26,7 +26,7 @@ TEST_F(MainThreadQueueTest, FunctionsPostedFromManyThreadsAllRunOnTheMainThreadI
   for (int t = 0; t < kThreads; ++t) {
     workers.emplace_back([&, t] {
       for (int i = 0; i < kEach; ++i) {
-        MainThreadQueue::getInstance().performFunctionInMainThread([&, t, i] {
+        MainThreadQueue::getInstance().post([&, t, i] {
           allOnMain = allOnMain && std::this_thread::get_id() == mainThread;
           received[t].push_back(i);
         });
@@ -51,11 +51,11 @@ TEST_F(MainThreadQueueTest, FunctionsPostedFromManyThreadsAllRunOnTheMainThreadI
 TEST_F(MainThreadQueueTest, FunctionsQueuedWhileDrainingWaitForTheNextDrain) {
   auto& queue = MainThreadQueue::getInstance();
   std::vector<std::string> ran;
-  queue.performFunctionInMainThread([&] {
+  queue.post([&] {
     ran.push_back("first");
-    queue.performFunctionInMainThread([&] { ran.push_back("posted while draining"); });
+    queue.post([&] { ran.push_back("posted while draining"); });
   });
-  queue.performFunctionInMainThread(nullptr);  // ignored
+  queue.post(nullptr);  // ignored
 
   EXPECT_EQ(queue.drain(), 1u);
   EXPECT_EQ(ran, std::vector<std::string>{"first"});
@@ -75,7 +75,7 @@ TEST_F(MainThreadQueueTest, WorkersPostingDuringDrainsLoseNothing) {
   for (int t = 0; t < kThreads; ++t) {
     workers.emplace_back([&] {
       for (int i = 0; i < kEach; ++i)
-        queue.performFunctionInMainThread([&ran] { ++ran; });
+        queue.post([&ran] { ++ran; });
       ++finished;
     });
   }

@@ -79,8 +79,8 @@ TEST_F(PlistTest, EveryKindSurvivesARoundTrip) {
   ASSERT_TRUE(back) << error << "\n" << text;
   EXPECT_EQ(*back, root) << text;
   // Kinds are kept exactly: a whole double stays a double, digits stay text.
-  EXPECT_EQ(back->at("whole_double").getType(), Value::Type::Double);
-  EXPECT_EQ(back->at("digits_text").getType(), Value::Type::String);
+  EXPECT_EQ(back->at("whole_double").kind(), Value::Type::Double);
+  EXPECT_EQ(back->at("digits_text").kind(), Value::Type::String);
   EXPECT_TRUE(std::signbit(back->at("negative_zero").asDouble()));
 }
 
@@ -89,11 +89,11 @@ TEST_F(PlistTest, NullIsLeftOutOfDictsAndReadsLikeNullInArrays) {
   auto back = plist::parse(plist::serialize(root));
   ASSERT_TRUE(back);
   EXPECT_EQ(back->count("gone"), 0u);
-  const ValueVector& list = back->at("list").asValueVector();
+  const ValueVector& list = back->at("list").asVector();
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[1].asInt(), 0);
   EXPECT_EQ(list[1].asString(), "");
-  EXPECT_TRUE(list[1].asValueMap().empty());
+  EXPECT_TRUE(list[1].asMap().empty());
   EXPECT_EQ(list[2].asString(), "x");
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-using engine::kRepeatForever;
+using engine::kRepeatAlways;
 using engine::Scheduler;
 
 constexpr double kFrame = 1.0 / 60.0;
@@ -25,7 +25,7 @@ class SchedulerTest : public GameTest {
   }
   // Starts over for the next case of a table.
   void restart() {
-    scheduler().unscheduleAllForTarget(&target);
+    scheduler().unscheduleAllOf(&target);
     frame_ = 0;
   }
 
@@ -56,10 +56,10 @@ TEST_F(SchedulerTest, FiresByIntervalRepeatAndDelay) {
   };
   const Case cases[] = {
       // Six frames of 1/60 s sum to a hair under 0.1 s and must still fire.
-      {"0.1 s for ever", 0.1, kRepeatForever, 0.0, 30, {6, 12, 18, 24, 30}, 0.1, true},
-      {"every frame", 0.0, kRepeatForever, 0.0, 3, {1, 2, 3}, kFrame, true},
+      {"0.1 s for ever", 0.1, kRepeatAlways, 0.0, 30, {6, 12, 18, 24, 30}, 0.1, true},
+      {"every frame", 0.0, kRepeatAlways, 0.0, 3, {1, 2, 3}, kFrame, true},
       {"repeat 2 fires three times", 0.1, 2, 0.0, 60, {6, 12, 18}, 0.1, false},
-      {"delay, then interval", 1.0, kRepeatForever, 0.5, 150, {30, 90, 150}, 0.5, true},
+      {"delay, then interval", 1.0, kRepeatAlways, 0.5, 150, {30, 90, 150}, 0.5, true},
       {"delay with every frame", 0.0, 1, 0.25, 20, {15, 16}, 0.25, false},
   };
   for (const auto& c : cases) {
@@ -99,8 +99,8 @@ TEST_F(SchedulerTest, OnceTimerCanArmItselfAgainFromItsCallback) {
 
 TEST_F(SchedulerTest, LargeStepCatchesUpOncePerIntervalUpToTheCap) {
   std::vector<double> dts;
-  scheduler().schedule([&](double dt) { dts.push_back(dt); }, &target, 0.1, kRepeatForever, 0,
-                       false, "t");
+  scheduler().schedule([&](double dt) { dts.push_back(dt); }, &target, 0.1, kRepeatAlways, 0, false,
+                       "t");
   scheduler().update(1.0);
   EXPECT_EQ(dts, std::vector<double>(10, 0.1));
 
@@ -122,10 +122,10 @@ TEST_F(SchedulerTest, TimerUnscheduledInACallbackNeverFiresAgain) {
         ++self;
         scheduler().unschedule("self", &target);
       },
-      &target, 0.1, kRepeatForever, 0, false, "self");
+      &target, 0.1, kRepeatAlways, 0, false, "self");
   scheduler().schedule([&](double) { scheduler().unschedule("victim", &target); }, &target, 0.1,
-                       kRepeatForever, 0, false, "killer");
-  scheduler().schedule([&](double) { ++victim; }, &target, 0.1, kRepeatForever, 0, false, "victim");
+                       kRepeatAlways, 0, false, "killer");
+  scheduler().schedule([&](double) { ++victim; }, &target, 0.1, kRepeatAlways, 0, false, "victim");
 
   scheduler().update(1.0);  // ten intervals due at once for every timer
   runFrames(60);
@@ -143,13 +143,13 @@ TEST_F(SchedulerTest, UnscheduleAllForTargetFromACallbackStopsItsOtherTimers) {
   scheduler().schedule(
       [&](double) {
         ++first;
-        scheduler().unscheduleAllForTarget(&target);
+        scheduler().unscheduleAllOf(&target);
       },
-      &target, 0.1, kRepeatForever, 0, false, "first");
-  scheduler().schedule([&](double) { ++second; }, &target, 0.1, kRepeatForever, 0, false, "second");
+      &target, 0.1, kRepeatAlways, 0, false, "first");
+  scheduler().schedule([&](double) { ++second; }, &target, 0.1, kRepeatAlways, 0, false, "second");
   int updates = 0;
   scheduler().scheduleUpdate(&target, 0, [&](double) { ++updates; });
-  scheduler().schedule([&](double) { ++other; }, &other, 0.1, kRepeatForever, 0, false, "x");
+  scheduler().schedule([&](double) { ++other; }, &other, 0.1, kRepeatAlways, 0, false, "x");
 
   runFrames(12);
   EXPECT_EQ(first, 1);
@@ -164,7 +164,7 @@ TEST_F(SchedulerTest, TimersAndUpdatesAddedDuringAnUpdateStartAtTheNextOne) {
   std::vector<int> lateUpdate;
   scheduler().scheduleOnce(
       [&](double) {
-        scheduler().schedule(recorder(late), &target, 0, kRepeatForever, 0, false, "late");
+        scheduler().schedule(recorder(late), &target, 0, kRepeatAlways, 0, false, "late");
         scheduler().scheduleUpdate(&late, 0, recorder(lateUpdate));
       },
       &target, 0.0, "starter");
@@ -175,8 +175,8 @@ TEST_F(SchedulerTest, TimersAndUpdatesAddedDuringAnUpdateStartAtTheNextOne) {
 
 TEST_F(SchedulerTest, SchedulingAnExistingKeyChangesOnlyItsInterval) {
   std::vector<int> fired;
-  scheduler().schedule(recorder(fired), &target, 1.0, kRepeatForever, 0, false, "k");
-  scheduler().schedule(recorder(fired), &target, 0.5, kRepeatForever, 0, false, "k");
+  scheduler().schedule(recorder(fired), &target, 1.0, kRepeatAlways, 0, false, "k");
+  scheduler().schedule(recorder(fired), &target, 0.5, kRepeatAlways, 0, false, "k");
   runFrames(60);
   EXPECT_EQ(fired, (std::vector<int>{30, 60}));
 }
@@ -186,15 +186,15 @@ TEST_F(SchedulerTest, PausedTargetsKeepTheirTimeUntilResumed) {
   std::vector<int> fired;
   std::vector<int> updates;
   std::vector<int> startedPaused;
-  scheduler().schedule(recorder(fired), &target, 0.5, kRepeatForever, 0, false, "t");
+  scheduler().schedule(recorder(fired), &target, 0.5, kRepeatAlways, 0, false, "t");
   scheduler().scheduleUpdate(&target, 0, recorder(updates));
-  scheduler().schedule([&](double) { ++other; }, &other, 0.5, kRepeatForever, 0, false, "o");
+  scheduler().schedule([&](double) { ++other; }, &other, 0.5, kRepeatAlways, 0, false, "o");
 
   runFrames(20);
   scheduler().pauseTarget(&target);
   EXPECT_TRUE(scheduler().isTargetPaused(&target));
   // Scheduled while its target is paused: waits as well.
-  scheduler().schedule(recorder(startedPaused), &target, 0.5, kRepeatForever, 0, false, "new");
+  scheduler().schedule(recorder(startedPaused), &target, 0.5, kRepeatAlways, 0, false, "new");
   runFrames(60);
   EXPECT_TRUE(fired.empty());
   EXPECT_EQ(updates.size(), 20u);
@@ -209,7 +209,7 @@ TEST_F(SchedulerTest, PausedTargetsKeepTheirTimeUntilResumed) {
 
 TEST_F(SchedulerTest, TimerScheduledPausedWaitsForResume) {
   std::vector<int> fired;
-  scheduler().schedule(recorder(fired), &target, 0.5, kRepeatForever, 0, true, "t");
+  scheduler().schedule(recorder(fired), &target, 0.5, kRepeatAlways, 0, true, "t");
   runFrames(60);
   EXPECT_TRUE(fired.empty());
   scheduler().resumeTarget(&target);
@@ -220,7 +220,7 @@ TEST_F(SchedulerTest, TimerScheduledPausedWaitsForResume) {
 TEST_F(SchedulerTest, UpdatesRunByPriorityBeforeTimers) {
   std::vector<std::string> order;
   int a = 0, b = 0, c = 0, d = 0;
-  scheduler().schedule([&](double) { order.push_back("timer"); }, &a, 0, kRepeatForever, 0, false,
+  scheduler().schedule([&](double) { order.push_back("timer"); }, &a, 0, kRepeatAlways, 0, false,
                        "t");
   scheduler().scheduleUpdate(&a, 5, [&](double) { order.push_back("5"); });
   scheduler().scheduleUpdate(&b, -1, [&](double) { order.push_back("-1"); });
@@ -237,8 +237,8 @@ TEST_F(SchedulerTest, UpdatesRunByPriorityBeforeTimers) {
 }
 
 TEST_F(SchedulerTest, RefusesTimersWithoutKeyOrCallback) {
-  EXPECT_FALSE(scheduler().schedule([](double) {}, &target, 1, kRepeatForever, 0, false, ""));
-  EXPECT_FALSE(scheduler().schedule(nullptr, &target, 1, kRepeatForever, 0, false, "k"));
+  EXPECT_FALSE(scheduler().schedule([](double) {}, &target, 1, kRepeatAlways, 0, false, ""));
+  EXPECT_FALSE(scheduler().schedule(nullptr, &target, 1, kRepeatAlways, 0, false, "k"));
   EXPECT_FALSE(scheduler().isScheduled("k", &target));
   EXPECT_TRUE(logContains("Scheduler"));
 }

@@ -57,24 +57,24 @@ class SdlMixerAudioTest : public GameTest {
 TEST_F(SdlMixerAudioTest, EffectIdsStopOnlyTheirOwnSound) {
   engine::SdlMixerAudio audio;
   ASSERT_TRUE(audio.isOpen());
-  unsigned first = audio.playEffect(tone_, true, 1.0, -0.5, 0.8);
+  unsigned first = audio.playSound(tone_, true, 1.0, -0.5, 0.8);
   ASSERT_NE(first, 0u);
   EXPECT_TRUE(audio.isEffectPlaying(first));
-  audio.stopEffect(first);
+  audio.stopSound(first);
   EXPECT_FALSE(audio.isEffectPlaying(first));
 
   // The next effect may reuse the channel; the old id must not reach it.
-  unsigned second = audio.playEffect(tone_, true, 1.0, 0.0, 1.0);
+  unsigned second = audio.playSound(tone_, true, 1.0, 0.0, 1.0);
   ASSERT_NE(second, 0u);
   EXPECT_NE(second, first);
-  audio.stopEffect(first);
-  audio.stopEffect(0);
-  audio.stopEffect(987654);
+  audio.stopSound(first);
+  audio.stopSound(0);
+  audio.stopSound(987654);
   EXPECT_TRUE(audio.isEffectPlaying(second));
 
-  unsigned third = audio.playEffect(tone_, true, 1.5, 1.0, 0.5);
-  audio.setEffectsVolume(0.5);
-  audio.stopAllEffects();
+  unsigned third = audio.playSound(tone_, true, 1.5, 1.0, 0.5);
+  audio.setSoundVolume(0.5);
+  audio.stopAllSounds();
   EXPECT_FALSE(audio.isEffectPlaying(second));
   EXPECT_FALSE(audio.isEffectPlaying(third));
 }
@@ -107,30 +107,30 @@ TEST_F(SdlMixerAudioTest, RatesPlayResampledCopiesCachedPerHundredth) {
   EXPECT_EQ(audio.effectFrames(tone_, std::nan("")), original);
   EXPECT_EQ(audio.effectFrames(tone_, -1.0), original);
   EXPECT_NEAR(static_cast<double>(audio.effectFrames(tone_, 100.0)) / static_cast<double>(original),
-              1 / engine::AudioEngine::kMaxRate, 0.001);
-  EXPECT_NE(audio.playEffect(tone_, false, 1.25, 0.0, 1.0), 0u);
+              1 / engine::AudioOutput::kMaxRate, 0.001);
+  EXPECT_NE(audio.playSound(tone_, false, 1.25, 0.0, 1.0), 0u);
 }
 
 TEST_F(SdlMixerAudioTest, MusicPlaysPausesAndKeepsItsVolume) {
   engine::SdlMixerAudio audio;
   ASSERT_TRUE(audio.isOpen());
-  audio.preloadBackgroundMusic(tone_);
-  audio.playBackgroundMusic(tone_, true);
-  EXPECT_TRUE(audio.isBackgroundMusicPlaying());
-  audio.pauseBackgroundMusic();
-  EXPECT_FALSE(audio.isBackgroundMusicPlaying());
-  audio.resumeBackgroundMusic();
-  EXPECT_TRUE(audio.isBackgroundMusicPlaying());
-  audio.stopBackgroundMusic();
-  EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+  audio.preloadMusic(tone_);
+  audio.playMusic(tone_, true);
+  EXPECT_TRUE(audio.isMusicPlaying());
+  audio.pauseMusic();
+  EXPECT_FALSE(audio.isMusicPlaying());
+  audio.resumeMusic();
+  EXPECT_TRUE(audio.isMusicPlaying());
+  audio.stopMusic();
+  EXPECT_FALSE(audio.isMusicPlaying());
 
   // The exact value comes back (a fade starts from it), clamped to 0..1.
-  audio.setBackgroundMusicVolume(0.37);
-  EXPECT_EQ(audio.getBackgroundMusicVolume(), 0.37);
-  audio.setBackgroundMusicVolume(3.0);
-  EXPECT_EQ(audio.getBackgroundMusicVolume(), 1.0);
-  audio.setEffectsVolume(-1.0);
-  EXPECT_EQ(audio.getEffectsVolume(), 0.0);
+  audio.setMusicVolume(0.37);
+  EXPECT_EQ(audio.musicVolume(), 0.37);
+  audio.setMusicVolume(3.0);
+  EXPECT_EQ(audio.musicVolume(), 1.0);
+  audio.setSoundVolume(-1.0);
+  EXPECT_EQ(audio.soundVolume(), 0.0);
 }
 
 TEST_F(SdlMixerAudioTest, UnloadableFilesAreLoggedOnceAndPlayNothing) {
@@ -140,12 +140,12 @@ TEST_F(SdlMixerAudioTest, UnloadableFilesAreLoggedOnceAndPlayNothing) {
   std::string broken = root() + "/broken.mp3";
   writeFile(broken, "not a sound at all");
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(audio.playEffect(missing, false, 1.0, 0.0, 1.0), 0u);
-    EXPECT_EQ(audio.playEffect(broken, true, 1.5, 0.0, 1.0), 0u);
-    audio.playBackgroundMusic(missing, true);
+    EXPECT_EQ(audio.playSound(missing, false, 1.0, 0.0, 1.0), 0u);
+    EXPECT_EQ(audio.playSound(broken, true, 1.5, 0.0, 1.0), 0u);
+    audio.playMusic(missing, true);
   }
-  audio.preloadEffect(broken);
-  EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+  audio.preloadSound(broken);
+  EXPECT_FALSE(audio.isMusicPlaying());
 
   size_t lines = 0;
   for (const auto& line : logLines())
@@ -161,13 +161,13 @@ TEST_F(SdlMixerAudioTest, NoDeviceMeansSilenceNotAFailure) {
   {
     engine::SdlMixerAudio audio;
     EXPECT_FALSE(audio.isOpen());
-    EXPECT_EQ(audio.playEffect(tone_, false, 1.0, 0.0, 1.0), 0u);
-    audio.playBackgroundMusic(tone_, true);
-    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
-    audio.setBackgroundMusicVolume(0.5);
-    EXPECT_EQ(audio.getBackgroundMusicVolume(), 0.5);
-    audio.pauseBackgroundMusic();
-    audio.stopAllEffects();
+    EXPECT_EQ(audio.playSound(tone_, false, 1.0, 0.0, 1.0), 0u);
+    audio.playMusic(tone_, true);
+    EXPECT_FALSE(audio.isMusicPlaying());
+    audio.setMusicVolume(0.5);
+    EXPECT_EQ(audio.musicVolume(), 0.5);
+    audio.pauseMusic();
+    audio.stopAllSounds();
   }
   setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
   EXPECT_TRUE(logContains("sound is off"));

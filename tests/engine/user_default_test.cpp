@@ -8,7 +8,7 @@
 
 #include "TestEnvironment.h"
 #include "engine/core/AtomicFile.h"
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 #include "frame/TestReset.h"
 
 namespace {
@@ -27,69 +27,68 @@ class UserDefaultTest : public GameTest {
 
 TEST_F(UserDefaultTest, FlushedValuesSurviveARestartWithTheirKinds) {
   EXPECT_EQ(defaults().path(), file());
-  defaults().setIntegerForKey("ZT_SELECT_GLOBAL_MENU", 2);
-  defaults().setDoubleForKey("ZT_RUNNING_COUNT", 3.0);
-  defaults().setBoolForKey("sound_on", true);
-  defaults().setStringForKey("ZT_MOVIE_REWORD_COIN_BASE", "123456789012345678901234567890");
-  defaults().setStringForKey("name", "ゆうしゃ");
-  defaults().setIntegerForKey("removed", 7);
-  defaults().deleteValueForKey("removed");
+  defaults().setInt("ZT_SELECT_GLOBAL_MENU", 2);
+  defaults().setDouble("ZT_RUNNING_COUNT", 3.0);
+  defaults().setBool("sound_on", true);
+  defaults().setText("ZT_MOVIE_REWORD_COIN_BASE", "123456789012345678901234567890");
+  defaults().setText("name", "ゆうしゃ");
+  defaults().setInt("removed", 7);
+  defaults().erase("removed");
   ASSERT_TRUE(defaults().flush());
 
   restart();
-  EXPECT_EQ(defaults().getIntegerForKey("ZT_SELECT_GLOBAL_MENU"), 2);
-  EXPECT_EQ(defaults().getDoubleForKey("ZT_RUNNING_COUNT"), 3.0);
-  EXPECT_TRUE(defaults().getBoolForKey("sound_on"));
-  EXPECT_EQ(defaults().getStringForKey("ZT_MOVIE_REWORD_COIN_BASE"),
-            "123456789012345678901234567890");
-  EXPECT_EQ(defaults().getStringForKey("name"), "ゆうしゃ");
+  EXPECT_EQ(defaults().getInt("ZT_SELECT_GLOBAL_MENU"), 2);
+  EXPECT_EQ(defaults().getDouble("ZT_RUNNING_COUNT"), 3.0);
+  EXPECT_TRUE(defaults().getBool("sound_on"));
+  EXPECT_EQ(defaults().getString("ZT_MOVIE_REWORD_COIN_BASE"), "123456789012345678901234567890");
+  EXPECT_EQ(defaults().getString("name"), "ゆうしゃ");
   EXPECT_FALSE(defaults().hasKey("removed"));
 
   // The file keeps each value's kind.
-  auto read = engine::FileUtils::getInstance().readValueMap(file());
+  auto read = engine::Files::getInstance().readValueMap(file());
   ASSERT_EQ(read.status, engine::ReadStatus::Ok);
-  EXPECT_EQ(read.map.at("ZT_RUNNING_COUNT").getType(), engine::Value::Type::Double);
-  EXPECT_EQ(read.map.at("ZT_SELECT_GLOBAL_MENU").getType(), engine::Value::Type::Integer);
-  EXPECT_EQ(read.map.at("sound_on").getType(), engine::Value::Type::Boolean);
+  EXPECT_EQ(read.map.at("ZT_RUNNING_COUNT").kind(), engine::Value::Type::Double);
+  EXPECT_EQ(read.map.at("ZT_SELECT_GLOBAL_MENU").kind(), engine::Value::Type::Integer);
+  EXPECT_EQ(read.map.at("sound_on").kind(), engine::Value::Type::Boolean);
 }
 
 TEST_F(UserDefaultTest, MissingKeysGiveTheFallbackAndOtherKindsConvert) {
-  EXPECT_EQ(defaults().getIntegerForKey("none", 5), 5);
-  EXPECT_EQ(defaults().getDoubleForKey("none", 1.5), 1.5);
-  EXPECT_TRUE(defaults().getBoolForKey("none", true));
-  EXPECT_EQ(defaults().getStringForKey("none", "fallback"), "fallback");
+  EXPECT_EQ(defaults().getInt("none", 5), 5);
+  EXPECT_EQ(defaults().getDouble("none", 1.5), 1.5);
+  EXPECT_TRUE(defaults().getBool("none", true));
+  EXPECT_EQ(defaults().getString("none", "fallback"), "fallback");
   EXPECT_FALSE(defaults().hasKey("none"));
 
-  defaults().setStringForKey("text", "42abc");
-  defaults().setDoubleForKey("count", 2.5);
-  defaults().setStringForKey("off", "0");
-  EXPECT_EQ(defaults().getIntegerForKey("text", 5), 42);
-  EXPECT_EQ(defaults().getIntegerForKey("count"), 2);
-  EXPECT_FALSE(defaults().getBoolForKey("off", true));
-  EXPECT_EQ(defaults().getStringForKey("count"), "2.5000000000000000");
+  defaults().setText("text", "42abc");
+  defaults().setDouble("count", 2.5);
+  defaults().setText("off", "0");
+  EXPECT_EQ(defaults().getInt("text", 5), 42);
+  EXPECT_EQ(defaults().getInt("count"), 2);
+  EXPECT_FALSE(defaults().getBool("off", true));
+  EXPECT_EQ(defaults().getString("count"), "2.5000000000000000");
 }
 
 TEST_F(UserDefaultTest, SettersChangeMemoryUntilFlush) {
-  defaults().setIntegerForKey("LoginBonusNum", 3);
+  defaults().setInt("LoginBonusNum", 3);
   EXPECT_FALSE(fs::exists(file()));
   restart();
   EXPECT_FALSE(defaults().hasKey("LoginBonusNum"));
 }
 
 TEST_F(UserDefaultTest, FlushWritesOnlyChangesAndRetriesAFailedWrite) {
-  defaults().setIntegerForKey("RankingNow", 10);
+  defaults().setInt("RankingNow", 10);
   ASSERT_TRUE(defaults().flush());
 
   // With every write failing, an unchanged store still flushes: nothing to write.
   engine::setAtomicWriteFaultForTesting(engine::AtomicWriteFault::CrashBeforeRename);
   EXPECT_TRUE(defaults().flush());
-  defaults().setIntegerForKey("RankingNow", 11);
+  defaults().setInt("RankingNow", 11);
   EXPECT_FALSE(defaults().flush());
   engine::setAtomicWriteFaultForTesting(engine::AtomicWriteFault::None);
   EXPECT_TRUE(defaults().flush());  // the failed change is written now
 
   restart();
-  EXPECT_EQ(defaults().getIntegerForKey("RankingNow"), 11);
+  EXPECT_EQ(defaults().getInt("RankingNow"), 11);
   // The temporary file of the simulated crash is cleared at load.
   for (const auto& entry : fs::directory_iterator(writable())) {
     EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos) << entry.path();
@@ -97,10 +96,10 @@ TEST_F(UserDefaultTest, FlushWritesOnlyChangesAndRetriesAFailedWrite) {
 }
 
 TEST_F(UserDefaultTest, UnchangedStoreReadFromDiskIsNotRewritten) {
-  defaults().setIntegerForKey("LoginBonusDate", 20240101);
+  defaults().setInt("LoginBonusDate", 20240101);
   ASSERT_TRUE(defaults().flush());
   restart();
-  EXPECT_EQ(defaults().getIntegerForKey("LoginBonusDate"), 20240101);
+  EXPECT_EQ(defaults().getInt("LoginBonusDate"), 20240101);
   engine::setAtomicWriteFaultForTesting(engine::AtomicWriteFault::CrashBeforeRename);
   EXPECT_TRUE(defaults().flush());
 }
@@ -124,7 +123,7 @@ TEST_F(UserDefaultTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
     if (c.asideTaken) writeFile(aside, "an older damaged file");
     size_t logsBefore = logLines().size();
 
-    EXPECT_EQ(defaults().getDoubleForKey("ZT_RUNNING_COUNT", -1.0), -1.0) << c.what;
+    EXPECT_EQ(defaults().getDouble("ZT_RUNNING_COUNT", -1.0), -1.0) << c.what;
     EXPECT_EQ(logLines().size(), logsBefore + 1) << c.what;
     EXPECT_FALSE(fs::exists(file())) << c.what;
     EXPECT_EQ(readFile(c.expectedAside), "<plist><dict><key>ZT_RUNNING_COUNT</key>") << c.what;
@@ -132,10 +131,10 @@ TEST_F(UserDefaultTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
       EXPECT_EQ(readFile(aside), "an older damaged file");
     }
 
-    defaults().setDoubleForKey("ZT_RUNNING_COUNT", 1.0);
+    defaults().setDouble("ZT_RUNNING_COUNT", 1.0);
     ASSERT_TRUE(defaults().flush()) << c.what;
     restart();
-    EXPECT_EQ(defaults().getDoubleForKey("ZT_RUNNING_COUNT"), 1.0) << c.what;
+    EXPECT_EQ(defaults().getDouble("ZT_RUNNING_COUNT"), 1.0) << c.what;
   }
 }
 
@@ -149,8 +148,8 @@ TEST_F(UserDefaultTest, DamagedFileThatCannotBeMovedIsNeverOverwritten) {
     GTEST_SKIP() << "running with permissions that ignore folder modes";
   }
   resetGameForTesting();
-  engine::FileUtils::getInstance().setWritablePath(locked);
-  defaults().setIntegerForKey("ZT_RUNNING_COUNT", 1);
+  engine::Files::getInstance().setWritableDir(locked);
+  defaults().setInt("ZT_RUNNING_COUNT", 1);
   EXPECT_FALSE(defaults().flush());
   // Even once the folder could be written, this run keeps its hands off.
   fs::permissions(locked, fs::perms::owner_all);

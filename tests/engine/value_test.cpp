@@ -55,10 +55,10 @@ TEST(ValueTest, IntegerReadsSaturateInsteadOfOverflowing) {
 
 TEST(ValueTest, WritingThroughANullKeyCreatesTheContainer) {
   engine::ValueMap root;
-  root["list"].asValueVector().resize(1);
-  root["map"].asValueMap()["k"] = "v";
-  EXPECT_EQ(root["list"].asValueVector().size(), 1u);
-  EXPECT_EQ(engine::valueAt(root, "map").asValueMap().at("k").asString(), "v");
+  root["list"].asVector().resize(1);
+  root["map"].asMap()["k"] = "v";
+  EXPECT_EQ(root["list"].asVector().size(), 1u);
+  EXPECT_EQ(engine::valueAt(root, "map").asMap().at("k").asString(), "v");
   // A read-only look at a missing key creates nothing.
   EXPECT_TRUE(engine::valueAt(root, "missing").isNull());
   EXPECT_EQ(root.count("missing"), 0u);

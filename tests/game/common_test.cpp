@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "TestEnvironment.h"
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 #include "engine/core/Random.h"
 #include "engine/core/UserDefault.h"
 #include "frame/UserDefaultKeys.h"
@@ -185,7 +185,7 @@ TEST_F(CommonTest, RandIsReproducibleUnderASeed) {
 
 TEST_F(CommonTest, QuestDiffTimeCountsFromTheLastTick) {
   EXPECT_EQ(common().getQuestDiffTime(), 0);
-  defaults().setIntegerForKey(UserDefaultKeys::kQuestLastUpdateTime, static_cast<int>(now() - 125));
+  defaults().setInt(UserDefaultKeys::kQuestLastUpdateTime, static_cast<int>(now() - 125));
   EXPECT_EQ(common().getQuestDiffTime(), 125);
   clock().advance(10);
   EXPECT_EQ(common().getQuestDiffTime(), 135);
@@ -195,7 +195,7 @@ TEST_F(CommonTest, QuestDiffTimeCountsFromTheLastTick) {
 
 class StaminaTest : public CommonTest {
  protected:
-  int next() { return defaults().getIntegerForKey(UserDefaultKeys::kStaminaNextUpdate); }
+  int next() { return defaults().getInt(UserDefaultKeys::kStaminaNextUpdate); }
 
   // One step of a sequence: move the clock, run the 1 s update, check.
   struct Step {
@@ -268,9 +268,9 @@ TEST_F(StaminaTest, UseAndAddStayWithinBounds) {
 }
 
 TEST_F(StaminaTest, DamagedStoredValueIsClamped) {
-  defaults().setIntegerForKey(UserDefaultKeys::kStaminaValue, 7);
+  defaults().setInt(UserDefaultKeys::kStaminaValue, 7);
   EXPECT_EQ(common().getStamina(), 3);
-  defaults().setIntegerForKey(UserDefaultKeys::kStaminaValue, -4);
+  defaults().setInt(UserDefaultKeys::kStaminaValue, -4);
   EXPECT_EQ(common().getStamina(), 0);
   EXPECT_EQ(Common::getInstance().getUpdateStaminaTime(), "");
 }
@@ -327,9 +327,9 @@ class LoginPresentTest : public CommonTest {
     clock().set(static_cast<double>(mktime(&local)));
   }
 
-  int date() { return defaults().getIntegerForKey(UserDefaultKeys::kLoginBonusDate); }
-  int taken() { return defaults().getIntegerForKey(UserDefaultKeys::kLoginBonusNum); }
-  void setTaken(int day) { defaults().setIntegerForKey(UserDefaultKeys::kLoginBonusNum, day); }
+  int date() { return defaults().getInt(UserDefaultKeys::kLoginBonusDate); }
+  int taken() { return defaults().getInt(UserDefaultKeys::kLoginBonusNum); }
+  void setTaken(int day) { defaults().setInt(UserDefaultKeys::kLoginBonusNum, day); }
   bool check() { return common().isShowAndUpdateLoginPresent(); }
 
  private:

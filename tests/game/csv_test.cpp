@@ -1,6 +1,6 @@
 #include "frame/Csv.h"
 
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 
 #include "TestEnvironment.h"
 
@@ -76,6 +76,6 @@ TEST_F(CsvTest, ATableThatArrivesLaterIsRead) {
 TEST_F(CsvTest, SearchPathsComeBeforeTheContentRoot) {
   writeTable("order", "id", {"packaged"});
   writeFile(writable() + "assets/csv/csv/order.csv", "c\nid\ndownloaded\n");
-  engine::FileUtils::getInstance().setSearchPaths({writable() + "assets/csv/"});
+  engine::Files::getInstance().setSearchDirs({writable() + "assets/csv/"});
   EXPECT_EQ(Csv::load("order")[0].at("id"), "downloaded");
 }

@@ -4,7 +4,7 @@
 
 #include "TestEnvironment.h"
 #include "engine/core/AtomicFile.h"
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ class LevelStore : public ListStore {
 };
 
 int levelOf(LevelStore& store, size_t index) {
-  return store.list()[index].asValueMap().at("lv").asInt();
+  return store.list()[index].asMap().at("lv").asInt();
 }
 
 }  // namespace
@@ -65,18 +65,18 @@ TEST_F(ListStoreTest, FirstRunBuildsTheSaveAndLaterRunsLoadIt) {
     store.initialize();
     ASSERT_TRUE(std::filesystem::exists(savePath()));
     ASSERT_EQ(store.list().size(), 3u);
-    store.list()[1].asValueMap()["lv"] = 7;
+    store.list()[1].asMap()["lv"] = 7;
     store.root()["round"] = 4;
     ASSERT_TRUE(store.save());
   }
   restart();
   LevelStore store;
   store.initialize();
-  const engine::ValueMap& entry = store.list()[1].asValueMap();
-  EXPECT_EQ(entry.at("lv").getType(), engine::Value::Type::Integer);
+  const engine::ValueMap& entry = store.list()[1].asMap();
+  EXPECT_EQ(entry.at("lv").kind(), engine::Value::Type::Integer);
   EXPECT_EQ(entry.at("lv").asInt(), 7);
-  EXPECT_EQ(entry.at("rate").getType(), engine::Value::Type::Double);
-  EXPECT_EQ(entry.at("done").getType(), engine::Value::Type::Boolean);
+  EXPECT_EQ(entry.at("rate").kind(), engine::Value::Type::Double);
+  EXPECT_EQ(entry.at("done").kind(), engine::Value::Type::Boolean);
   EXPECT_EQ(entry.at("level_name").asString(), "つぎ");
   EXPECT_EQ(engine::valueAt(store.root(), "round").asInt(), 4);
 }
@@ -84,8 +84,8 @@ TEST_F(ListStoreTest, FirstRunBuildsTheSaveAndLaterRunsLoadIt) {
 TEST_F(ListStoreTest, UpdateKeepsProgressAddsNewRowsAndDropsRemovedOnes) {
   LevelStore store;
   store.initialize();
-  store.list()[0].asValueMap()["lv"] = 5;
-  store.list()[2].asValueMap()["lv"] = 9;
+  store.list()[0].asMap()["lv"] = 5;
+  store.list()[2].asMap()["lv"] = 9;
   store.root()["round"] = 3;
   store.save();
 
@@ -96,7 +96,7 @@ TEST_F(ListStoreTest, UpdateKeepsProgressAddsNewRowsAndDropsRemovedOnes) {
   updated.update();
   ASSERT_EQ(updated.list().size(), 3u);
   EXPECT_EQ(levelOf(updated, 0), 9);  // id 3 kept its level and took the new name
-  EXPECT_EQ(updated.list()[0].asValueMap().at("level_name").asString(), "最後");
+  EXPECT_EQ(updated.list()[0].asMap().at("level_name").asString(), "最後");
   EXPECT_EQ(levelOf(updated, 1), 0);  // id 4 is new
   EXPECT_EQ(levelOf(updated, 2), 5);  // id 1 kept
   EXPECT_EQ(engine::valueAt(updated.root(), "round").asInt(), 3);
@@ -125,7 +125,7 @@ TEST_F(ListStoreTest, DamagedSaveIsKeptAsideAndTheStoreRebuilds) {
 TEST_F(ListStoreTest, MasterWithoutRowsLeavesTheSaveAsItIs) {
   LevelStore store;
   store.initialize();
-  store.list()[0].asValueMap()["lv"] = 6;
+  store.list()[0].asMap()["lv"] = 6;
   store.save();
   std::string before = readFile(savePath());
 
@@ -151,11 +151,11 @@ TEST_F(ListStoreTest, FirstRunWithoutMasterWritesNothing) {
 TEST_F(ListStoreTest, InterruptedWriteLeavesTheOldSaveReadable) {
   LevelStore store;
   store.initialize();
-  store.list()[0].asValueMap()["lv"] = 2;
+  store.list()[0].asMap()["lv"] = 2;
   store.save();
 
   engine::setAtomicWriteFaultForTesting(engine::AtomicWriteFault::CrashBeforeRename);
-  store.list()[0].asValueMap()["lv"] = 3;
+  store.list()[0].asMap()["lv"] = 3;
   EXPECT_FALSE(store.save());
   store.reInitialize();
   engine::setAtomicWriteFaultForTesting(engine::AtomicWriteFault::None);
@@ -169,7 +169,7 @@ TEST_F(ListStoreTest, InterruptedWriteLeavesTheOldSaveReadable) {
 TEST_F(ListStoreTest, ReInitializeResetsProgressOnDisk) {
   LevelStore store;
   store.initialize();
-  store.list()[0].asValueMap()["lv"] = 4;
+  store.list()[0].asMap()["lv"] = 4;
   store.save();
   store.reInitialize();
   EXPECT_EQ(levelOf(store, 0), 0);

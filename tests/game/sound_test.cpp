@@ -23,7 +23,7 @@ class SoundTest : public GameTest {
     GameTest::SetUp();
     auto silent = std::make_unique<engine::SilentAudio>();
     audio_ = silent.get();
-    engine::AudioEngine::install(std::move(silent));
+    engine::AudioOutput::install(std::move(silent));
   }
 
   // Puts every file of the sound table where the game looks for it.
@@ -129,14 +129,14 @@ TEST_F(SoundTest, StopRulesByType) {
   Sound::stop(7);
   EXPECT_EQ(of(AudioOp::StopAllEffects).size(), 1u);
   EXPECT_TRUE(of(AudioOp::StopMusic).empty());
-  EXPECT_TRUE(audio_->isBackgroundMusicPlaying());
+  EXPECT_TRUE(audio_->isMusicPlaying());
   EXPECT_EQ(Sound::getNowPlaying(), 100);
   Sound::play(101);
   EXPECT_EQ(of(AudioOp::PlayMusic).size(), 2u);
 
   Sound::stop(ZT_SOUND_TYPE_BGM);
   EXPECT_EQ(of(AudioOp::StopMusic).size(), 1u);
-  EXPECT_FALSE(audio_->isBackgroundMusicPlaying());
+  EXPECT_FALSE(audio_->isMusicPlaying());
   EXPECT_EQ(Sound::getNowPlaying(), 100);
   Sound::play(101);
   EXPECT_EQ(of(AudioOp::PlayMusic).size(), 3u);
@@ -214,14 +214,14 @@ TEST_F(SoundTest, MissingFileIsLoggedOnceAndPlaysNothing) {
 
 TEST_F(SoundTest, VolumeAndPauseReachTheirChannels) {
   Sound::volume(ZT_SOUND_TYPE_BGM, 0.5);
-  EXPECT_EQ(audio_->getBackgroundMusicVolume(), 0.5);
-  EXPECT_EQ(audio_->getEffectsVolume(), 1.0);
+  EXPECT_EQ(audio_->musicVolume(), 0.5);
+  EXPECT_EQ(audio_->soundVolume(), 1.0);
   Sound::volume(ZT_SOUND_TYPE_FX, 0.25);
-  EXPECT_EQ(audio_->getBackgroundMusicVolume(), 0.5);
-  EXPECT_EQ(audio_->getEffectsVolume(), 0.25);
+  EXPECT_EQ(audio_->musicVolume(), 0.5);
+  EXPECT_EQ(audio_->soundVolume(), 0.25);
   Sound::volume(0, 1.5);  // both, clamped
-  EXPECT_EQ(audio_->getBackgroundMusicVolume(), 1.0);
-  EXPECT_EQ(audio_->getEffectsVolume(), 1.0);
+  EXPECT_EQ(audio_->musicVolume(), 1.0);
+  EXPECT_EQ(audio_->soundVolume(), 1.0);
 
   Sound::pause();
   Sound::resume();
@@ -298,17 +298,17 @@ void runFade(SoundFade& fade, const std::vector<double>& steps) {
 }
 
 TEST_F(SoundFadeTest, MovesFromTheStartVolumeToTheTarget) {
-  audio_->setBackgroundMusicVolume(0.8);
+  audio_->setMusicVolume(0.8);
   auto fade = SoundFade::create(1.0, 0.0, false);
-  fade->startWithTarget(nullptr);
-  audio_->setBackgroundMusicVolume(0.3);  // read at start, not followed later
+  fade->start(nullptr);
+  audio_->setMusicVolume(0.3);  // read at start, not followed later
   struct Step {
     double dt;
     double volume;
   };
   for (const Step& s : {Step{0.0, 0.8}, Step{0.25, 0.6}, Step{0.5, 0.2}, Step{0.5, 0.0}}) {
     fade->step(s.dt);
-    EXPECT_NEAR(audio_->getBackgroundMusicVolume(), s.volume, 1e-9);
+    EXPECT_NEAR(audio_->musicVolume(), s.volume, 1e-9);
   }
   EXPECT_TRUE(fade->isDone());
   fade->stop();
@@ -316,19 +316,19 @@ TEST_F(SoundFadeTest, MovesFromTheStartVolumeToTheTarget) {
 }
 
 TEST_F(SoundFadeTest, PausesTheMusicWhenItStops) {
-  audio_->playBackgroundMusic("music.mp3", true);
-  audio_->setBackgroundMusicVolume(0.2);
+  audio_->playMusic("music.mp3", true);
+  audio_->setMusicVolume(0.2);
   auto fade = SoundFade::create(0.5, 0.6, true);
-  fade->startWithTarget(nullptr);
+  fade->start(nullptr);
   runFade(*fade, {0.0, 0.25});
-  EXPECT_NEAR(audio_->getBackgroundMusicVolume(), 0.4, 1e-9);
+  EXPECT_NEAR(audio_->musicVolume(), 0.4, 1e-9);
   EXPECT_TRUE(of(AudioOp::PauseMusic).empty());
   runFade(*fade, {0.25});
-  EXPECT_NEAR(audio_->getBackgroundMusicVolume(), 0.6, 1e-9);
+  EXPECT_NEAR(audio_->musicVolume(), 0.6, 1e-9);
   fade->stop();
   fade->stop();
   EXPECT_EQ(of(AudioOp::PauseMusic).size(), 1u);
-  EXPECT_FALSE(audio_->isBackgroundMusicPlaying());
+  EXPECT_FALSE(audio_->isMusicPlaying());
 
   // A fade that never started has nothing to pause.
   auto unused = SoundFade::create(1.0, 0.0, true);
@@ -337,12 +337,12 @@ TEST_F(SoundFadeTest, PausesTheMusicWhenItStops) {
 }
 
 TEST_F(SoundFadeTest, ZeroLengthFadeJumpsToTheTarget) {
-  audio_->setBackgroundMusicVolume(1.0);
+  audio_->setMusicVolume(1.0);
   auto fade = SoundFade::create(0.0, 0.5, false);
-  fade->startWithTarget(nullptr);
+  fade->start(nullptr);
   fade->step(0.0);
   EXPECT_TRUE(fade->isDone());
-  EXPECT_EQ(audio_->getBackgroundMusicVolume(), 0.5);
+  EXPECT_EQ(audio_->musicVolume(), 0.5);
 }
 
 }  // namespace

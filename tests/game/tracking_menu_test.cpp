@@ -9,10 +9,10 @@
 
 namespace {
 
+using engine::ImageItem;
 using engine::MenuItem;
-using engine::MenuItemImage;
+using engine::Point;
 using engine::TouchDispatcher;
-using engine::Vec2;
 
 // Two 40 × 20 items: "a" at (50, 100) and "b" at (150, 100). Taps and
 // tracking calls are journalled by item name.
@@ -23,13 +23,13 @@ class TrackingMenuTest : public RunningSceneTest {
     writeImage("btn_1.png", 40, 20);
     std::vector<std::unique_ptr<MenuItem>> items;
     for (auto [name, x] : {std::pair{"a", 50.0f}, std::pair{"b", 150.0f}}) {
-      auto item = MenuItemImage::create("btn_1.png", "btn_1.png",
-                                        [this](MenuItem* i) { taps += i->getName(); });
+      auto item = ImageItem::create("btn_1.png", "btn_1.png",
+                                    [this](MenuItem* i) { taps += i->getName(); });
       item->setName(name);
       item->setPosition(x, 100);
       items.push_back(std::move(item));
     }
-    menu = scene().addChild(TrackingMenu::createWithArray(std::move(items)));
+    menu = scene().addChild(TrackingMenu::createWith(std::move(items)));
   }
   void track() {
     menu->setCallbackTracking([this](MenuItem* item) { held += item->getName(); });
@@ -46,9 +46,9 @@ TEST_F(TrackingMenuTest, TapIsTrackedOnlyForTheFramesTheFingerWasDown) {
   for (int frames : {0, 1, 4}) {
     SCOPED_TRACE(frames);
     taps.clear(), held.clear();
-    touches().touchBegan(0, Vec2(50, 100));
+    touches().press(0, Point(50, 100));
     steps(frames);
-    touches().touchEnded(0, Vec2(50, 100));
+    touches().release(0, Point(50, 100));
     steps(3);  // nothing more after the release
     EXPECT_EQ(held, std::string(frames, 'a'));
     EXPECT_EQ(taps, "a");
@@ -57,32 +57,32 @@ TEST_F(TrackingMenuTest, TapIsTrackedOnlyForTheFramesTheFingerWasDown) {
 
 TEST_F(TrackingMenuTest, SlidingOffStopsTheCallsAndSlidingBackResumesThem) {
   track();
-  touches().touchBegan(0, Vec2(150, 100));
+  touches().press(0, Point(150, 100));
   steps(2);
-  touches().touchMoved(0, Vec2(100, 100));  // off the item
+  touches().drag(0, Point(100, 100));  // off the item
   steps(3);
   EXPECT_EQ(held, "bb");
-  touches().touchMoved(0, Vec2(150, 102));  // back on
+  touches().drag(0, Point(150, 102));  // back on
   steps(2);
-  touches().touchMoved(0, Vec2(50, 100));  // straight onto the other item
+  touches().drag(0, Point(50, 100));  // straight onto the other item
   steps(1);
   EXPECT_EQ(held, "bbbba");
-  touches().touchCancelled(0);
+  touches().cancel(0);
   steps(2);
   EXPECT_EQ(held, "bbbba");
   EXPECT_EQ(taps, "");
 }
 
 TEST_F(TrackingMenuTest, WithoutATrackingCallbackItIsAPlainMenu) {
-  touches().touchBegan(0, Vec2(50, 100));
+  touches().press(0, Point(50, 100));
   steps(3);
-  touches().touchEnded(0, Vec2(50, 100));
-  touches().touchBegan(0, Vec2(150, 100));
-  touches().touchMoved(0, Vec2(250, 100));
-  touches().touchEnded(0, Vec2(250, 100));
+  touches().release(0, Point(50, 100));
+  touches().press(0, Point(150, 100));
+  touches().drag(0, Point(250, 100));
+  touches().release(0, Point(250, 100));
   EXPECT_EQ(taps, "a");
   EXPECT_EQ(held, "");
-  EXPECT_EQ(menu->getState(), engine::Menu::State::Waiting);
+  EXPECT_EQ(menu->getState(), engine::Menu::State::Idle);
 }
 
 TEST_F(TrackingMenuTest, ReleaseThatRebuildsTheRowLeavesNothingRunning) {
@@ -92,10 +92,10 @@ TEST_F(TrackingMenuTest, ReleaseThatRebuildsTheRowLeavesNothingRunning) {
     taps += "a";
     menu->removeFromParent();
   });
-  engine::Node::Ref ref = menu->ref();
-  touches().touchBegan(0, Vec2(50, 100));
+  engine::Node::Handle ref = menu->handle();
+  touches().press(0, Point(50, 100));
   steps(2);
-  touches().touchEnded(0, Vec2(50, 100));
+  touches().release(0, Point(50, 100));
   steps(2);
   EXPECT_FALSE(ref);
   EXPECT_EQ(held, "aa");
@@ -103,14 +103,13 @@ TEST_F(TrackingMenuTest, ReleaseThatRebuildsTheRowLeavesNothingRunning) {
 }
 
 TEST_F(TrackingMenuTest, CreationFormsTakeEveryItem) {
-  auto variadic = TrackingMenu::create(MenuItemImage::create("btn_1.png", ""),
-                                       MenuItemImage::create("btn_1.png", ""));
+  auto variadic =
+      TrackingMenu::create(ImageItem::create("btn_1.png", ""), ImageItem::create("btn_1.png", ""));
   std::vector<std::unique_ptr<MenuItem>> more;
-  more.push_back(MenuItemImage::create("btn_1.png", ""));
-  auto firstAndMore =
-      TrackingMenu::createWithItems(MenuItemImage::create("btn_1.png", ""), std::move(more));
-  EXPECT_EQ(variadic->getChildrenCount(), 2u);
-  EXPECT_EQ(firstAndMore->getChildrenCount(), 2u);
+  more.push_back(ImageItem::create("btn_1.png", ""));
+  auto firstAndMore = TrackingMenu::createWith(ImageItem::create("btn_1.png", ""), std::move(more));
+  EXPECT_EQ(variadic->childCount(), 2u);
+  EXPECT_EQ(firstAndMore->childCount(), 2u);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "tutorial/TutorialData.h"
 
 #include "TestEnvironment.h"
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 
 class TutorialDataTest : public GameTest {
  protected:
@@ -19,7 +19,7 @@ TEST_F(TutorialDataTest, FreshSaveStartsAtPageOneAndSkipsSpecialRows) {
   EXPECT_EQ(tutorial().getNextTutorial(), 1);
   const engine::ValueVector& list = tutorial().getTutorialList();
   ASSERT_EQ(list.size(), 4u);
-  EXPECT_EQ(list[2].asValueMap().at("show_flag").asInt(), 1);
+  EXPECT_EQ(list[2].asMap().at("show_flag").asInt(), 1);
   EXPECT_EQ(tutorial().getTutorialData(2).at("tutorial_txt").asString(), "に\nです");
   EXPECT_EQ(tutorial().getTutorialData(2).at("tutorial_head").asString(), "10");
   EXPECT_TRUE(tutorial().getTutorialData(99).empty());

@@ -6,7 +6,7 @@
 
 #include "TestEnvironment.h"
 #include "engine/backend/headless/HeadlessLoop.h"
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 #include "engine/core/HostBridge.h"
 #include "engine/core/Random.h"
 #include "engine/event/MainLoop.h"
@@ -65,7 +65,7 @@ TEST_F(DesktopHostTest, UserIdIsARandomUuidThatSurvivesReinstallAndReset) {
 
   // A new process: every singleton fresh, another random sequence, same disk.
   resetGameForTesting();
-  engine::FileUtils::getInstance().setWritablePath(writable());
+  engine::Files::getInstance().setWritableDir(writable());
   engine::Random::seed(999);
   DesktopHost::install();
   EXPECT_EQ(userId(), id);
@@ -191,7 +191,7 @@ TEST_F(DesktopHostTest, VideoEndsWhileTheFrameLoopIsStopped) {
   HostBridge::getInstance().setMovieRewordHandler([&](int type, double) { types.push_back(type); });
   call(hm::kSetMovieReword, {Value(kServiceKey), Value(false)});
   call(hm::kRequestMovieReword, {Value(0), Value(40.0)});
-  engine::MainLoop::getInstance().stopAnimation();
+  engine::MainLoop::getInstance().stopFrames();
   engine::HeadlessLoop(clock()).runFor(1.1);
   EXPECT_FALSE(isShowing());
   EXPECT_THAT(types, testing::ElementsAre(0));
@@ -235,9 +235,9 @@ TEST_F(DesktopHostTest, NotificationsAreRecordedOnDiskAndCancelled) {
   call(hm::kCancelLocalNotification, {Value(3)});  // never scheduled
   DesktopHost::install();
   EXPECT_THAT(DesktopHost::getInstance().notifications(), testing::ElementsAre(testing::Key(1)));
-  engine::ValueMapRead read = engine::FileUtils::getInstance().readValueMap(notificationsPath());
+  engine::ValueMapRead read = engine::Files::getInstance().readValueMap(notificationsPath());
   ASSERT_EQ(read.status, engine::ReadStatus::Ok);
-  EXPECT_EQ(engine::valueAt(read.map, "notifications").asValueMap().count("2"), 0u);
+  EXPECT_EQ(engine::valueAt(read.map, "notifications").asMap().count("2"), 0u);
 }
 
 TEST_F(DesktopHostTest, DamagedNotificationsFileIsKeptAside) {
@@ -253,8 +253,8 @@ TEST_F(DesktopHostTest, DamagedNotificationsFileIsKeptAside) {
                            {"x", Value(good)},
                            {"3", Value("not a dict")},
                            {"1", Value(engine::ValueMap{{"due", Value(5.0)}})}};
-  engine::FileUtils::getInstance().writeValueMapToFile({{"notifications", Value(entries)}},
-                                                       notificationsPath());
+  engine::Files::getInstance().writeValueMap({{"notifications", Value(entries)}},
+                                             notificationsPath());
   DesktopHost::install();
   EXPECT_THAT(DesktopHost::getInstance().notifications(), testing::ElementsAre(testing::Key(2)));
 }

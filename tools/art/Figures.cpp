@@ -26,10 +26,10 @@ struct Stance {
   float glow = 0;  // opacity of the skill glow
 };
 
-struct Vec2Rot {
+struct Turned {
   float x, y;
 };
-Vec2Rot rotateClockwise(float x, float y, float degrees) {
+Turned rotateClockwise(float x, float y, float degrees) {
   float r = degrees * std::numbers::pi_v<float> / 180.0f;
   return {x * std::cos(r) + y * std::sin(r), -x * std::sin(r) + y * std::cos(r)};
 }

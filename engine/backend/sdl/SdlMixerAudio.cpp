@@ -40,11 +40,11 @@ struct EffectSound {
 
 // The playback rate in hundredths: the key of the resampled copies.
 int rateKey(double rate) {
-  return static_cast<int>(std::lround(AudioEngine::clampRate(rate) * 100));
+  return static_cast<int>(std::lround(AudioOutput::clampRate(rate) * 100));
 }
 
 int mixVolume(double volume) {
-  return static_cast<int>(std::lround(AudioEngine::clampVolume(volume) * MIX_MAX_VOLUME));
+  return static_cast<int>(std::lround(AudioOutput::clampVolume(volume) * MIX_MAX_VOLUME));
 }
 
 }  // namespace
@@ -232,7 +232,7 @@ bool SdlMixerAudio::isOpen() const {
   return state_->open;
 }
 
-void SdlMixerAudio::playBackgroundMusic(const std::string& path, bool loop) {
+void SdlMixerAudio::playMusic(const std::string& path, bool loop) {
   if (!state_->open) return;
   Mix_Music* music = state_->loadMusic(path);
   if (!music) return;
@@ -242,45 +242,45 @@ void SdlMixerAudio::playBackgroundMusic(const std::string& path, bool loop) {
   }
 }
 
-void SdlMixerAudio::stopBackgroundMusic() {
+void SdlMixerAudio::stopMusic() {
   if (state_->open) Mix_HaltMusic();
 }
 
-void SdlMixerAudio::pauseBackgroundMusic() {
+void SdlMixerAudio::pauseMusic() {
   if (state_->open) Mix_PauseMusic();
 }
 
-void SdlMixerAudio::resumeBackgroundMusic() {
+void SdlMixerAudio::resumeMusic() {
   if (state_->open) Mix_ResumeMusic();
 }
 
-bool SdlMixerAudio::isBackgroundMusicPlaying() const {
+bool SdlMixerAudio::isMusicPlaying() const {
   return state_->open && Mix_PlayingMusic() && !Mix_PausedMusic();
 }
 
-void SdlMixerAudio::setBackgroundMusicVolume(double volume) {
+void SdlMixerAudio::setMusicVolume(double volume) {
   // The exact value is kept: a fade reads it back as its starting point.
   state_->musicVolume = clampVolume(volume);
   if (state_->open) Mix_VolumeMusic(mixVolume(state_->musicVolume));
 }
 
-double SdlMixerAudio::getBackgroundMusicVolume() const {
+double SdlMixerAudio::musicVolume() const {
   return state_->musicVolume;
 }
 
-void SdlMixerAudio::setEffectsVolume(double volume) {
+void SdlMixerAudio::setSoundVolume(double volume) {
   state_->effectsVolume = clampVolume(volume);
   if (!state_->open) return;
   for (int channel = 0; channel < kMixChannels; ++channel)
     state_->applyChannelVolume(channel);
 }
 
-double SdlMixerAudio::getEffectsVolume() const {
+double SdlMixerAudio::soundVolume() const {
   return state_->effectsVolume;
 }
 
-unsigned SdlMixerAudio::playEffect(const std::string& path, bool loop, double rate, double pan,
-                                   double gain) {
+unsigned SdlMixerAudio::playSound(const std::string& path, bool loop, double rate, double pan,
+                                  double gain) {
   if (!state_->open) return 0;
   Mix_Chunk* chunk = state_->loadEffect(path, rateKey(rate));
   if (!chunk) return 0;
@@ -304,7 +304,7 @@ unsigned SdlMixerAudio::playEffect(const std::string& path, bool loop, double ra
   return id;
 }
 
-void SdlMixerAudio::stopEffect(unsigned id) {
+void SdlMixerAudio::stopSound(unsigned id) {
   if (!state_->open) return;
   int channel = state_->channelOf(id);
   if (channel < 0) return;
@@ -312,17 +312,17 @@ void SdlMixerAudio::stopEffect(unsigned id) {
   state_->channelOwner[channel] = 0;
 }
 
-void SdlMixerAudio::stopAllEffects() {
+void SdlMixerAudio::stopAllSounds() {
   if (!state_->open) return;
   Mix_HaltChannel(-1);
   std::fill(state_->channelOwner.begin(), state_->channelOwner.end(), 0);
 }
 
-void SdlMixerAudio::preloadBackgroundMusic(const std::string& path) {
+void SdlMixerAudio::preloadMusic(const std::string& path) {
   if (state_->open) state_->loadMusic(path);
 }
 
-void SdlMixerAudio::preloadEffect(const std::string& path) {
+void SdlMixerAudio::preloadSound(const std::string& path) {
   if (state_->open) state_->loadEffect(path, 100);
 }
 

@@ -14,11 +14,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/audio/AudioEngine.h"
+#include "engine/audio/AudioOutput.h"
 
 namespace engine {
 
-class SdlMixerAudio : public AudioEngine {
+class SdlMixerAudio : public AudioOutput {
  public:
   SdlMixerAudio();
   ~SdlMixerAudio() override;
@@ -26,21 +26,21 @@ class SdlMixerAudio : public AudioEngine {
   // True when the device opened.
   bool isOpen() const;
 
-  void playBackgroundMusic(const std::string& path, bool loop) override;
-  void stopBackgroundMusic() override;
-  void pauseBackgroundMusic() override;
-  void resumeBackgroundMusic() override;
-  bool isBackgroundMusicPlaying() const override;
-  void setBackgroundMusicVolume(double volume) override;
-  double getBackgroundMusicVolume() const override;
-  void setEffectsVolume(double volume) override;
-  double getEffectsVolume() const override;
-  unsigned playEffect(const std::string& path, bool loop, double rate, double pan,
-                      double gain) override;
-  void stopEffect(unsigned id) override;
-  void stopAllEffects() override;
-  void preloadBackgroundMusic(const std::string& path) override;
-  void preloadEffect(const std::string& path) override;
+  void playMusic(const std::string& path, bool loop) override;
+  void stopMusic() override;
+  void pauseMusic() override;
+  void resumeMusic() override;
+  bool isMusicPlaying() const override;
+  void setMusicVolume(double volume) override;
+  double musicVolume() const override;
+  void setSoundVolume(double volume) override;
+  double soundVolume() const override;
+  unsigned playSound(const std::string& path, bool loop, double rate, double pan,
+                     double gain) override;
+  void stopSound(unsigned id) override;
+  void stopAllSounds() override;
+  void preloadMusic(const std::string& path) override;
+  void preloadSound(const std::string& path) override;
 
   // True while the effect with this id is still sounding.
   bool isEffectPlaying(unsigned id) const;

@@ -10,22 +10,22 @@
 
 #include "engine/backend/sdl/SdlSurface.h"
 #include "engine/core/Log.h"
-#include "engine/scene/Director.h"
+#include "engine/scene/SceneRunner.h"
 
 namespace engine {
 namespace {
 
-constexpr float kPixelsPerPoint = Director::kContentScaleFactor;
+constexpr float kPixelsPerPoint = SceneRunner::kContentScale;
 // Unused SDL textures are released this often (frames).
 constexpr uint64_t kSweepInterval = 60;
 
 // Design space (points, y up) to target pixels (y down).
-SDL_FPoint toPixels(Vec2 design) {
+SDL_FPoint toPixels(Point design) {
   return {design.x * kPixelsPerPoint,
           static_cast<float>(SdlRenderer::kTargetHeight) - design.y * kPixelsPerPoint};
 }
 
-SDL_Color sdlColor(Color4B color) {
+SDL_Color sdlColor(Rgba color) {
   return {color.r, color.g, color.b, color.a};
 }
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/event/TouchDispatcher.h"
-#include "engine/scene/Director.h"
+#include "engine/scene/SceneRunner.h"
 
 namespace engine {
 namespace {
@@ -17,8 +17,8 @@ constexpr int kMouseTouchId = 0;
 float windowScale() {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return 1.0f;
-  const float fit = std::min(usable.w * 0.9f / Director::kDesignSize.width,
-                             usable.h * 0.9f / Director::kDesignSize.height);
+  const float fit = std::min(usable.w * 0.9f / SceneRunner::kDesignSize.width,
+                             usable.h * 0.9f / SceneRunner::kDesignSize.height);
   return std::clamp(fit, 0.5f, 2.0f);
 }
 
@@ -59,10 +59,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options, std::string* 
   const float scale = windowScale();
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-  made->window_ =
-      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       static_cast<int>(std::lround(Director::kDesignSize.width * scale)),
-                       static_cast<int>(std::lround(Director::kDesignSize.height * scale)), flags);
+  made->window_ = SDL_CreateWindow(
+      options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+      static_cast<int>(std::lround(SceneRunner::kDesignSize.width * scale)),
+      static_cast<int>(std::lround(SceneRunner::kDesignSize.height * scale)), flags);
   if (made->window_)
     made->sdlRenderer_ = makeRenderer(made->window_, driver == "offscreen" || driver == "dummy");
   if (made->sdlRenderer_) made->renderer_ = SdlRenderer::create(made->sdlRenderer_);
@@ -86,8 +86,8 @@ Size SdlWindow::pixelSize() const {
 
 void SdlWindow::syncFrameSize() {
   const Size size = pixelSize();
-  if (size.width > 0 && size.height > 0 && size != Director::getInstance().getFrameSize())
-    Director::getInstance().setFrameSize(size);
+  if (size.width > 0 && size.height > 0 && size != SceneRunner::getInstance().pixelSize())
+    SceneRunner::getInstance().setPixelSize(size);
 }
 
 bool SdlWindow::pollEvents() {
@@ -107,32 +107,32 @@ bool SdlWindow::pollEvents() {
   return !closeRequested_;
 }
 
-Vec2 SdlWindow::toDesign(int windowX, int windowY) const {
+Point SdlWindow::toDesign(int windowX, int windowY) const {
   // Mouse positions come in window units; the frame is in drawable pixels.
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
   const Size pixels = pixelSize();
   const float sx = ww > 0 ? pixels.width / ww : 1.0f;
   const float sy = wh > 0 ? pixels.height / wh : 1.0f;
-  return Director::getInstance().convertFrameToDesign(Vec2(windowX * sx, windowY * sy));
+  return SceneRunner::getInstance().pixelToDesign(Point(windowX * sx, windowY * sy));
 }
 
 void SdlWindow::handleMouse(const SDL_Event& event) {
   auto& touches = TouchDispatcher::getInstance();
   if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
     mouseDown_ = true;
-    touches.touchBegan(kMouseTouchId, toDesign(event.button.x, event.button.y));
+    touches.press(kMouseTouchId, toDesign(event.button.x, event.button.y));
   } else if (event.type == SDL_MOUSEMOTION && mouseDown_) {
-    touches.touchMoved(kMouseTouchId, toDesign(event.motion.x, event.motion.y));
+    touches.drag(kMouseTouchId, toDesign(event.motion.x, event.motion.y));
   } else if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT &&
              mouseDown_) {
     mouseDown_ = false;
-    touches.touchEnded(kMouseTouchId, toDesign(event.button.x, event.button.y));
+    touches.release(kMouseTouchId, toDesign(event.button.x, event.button.y));
   }
 }
 
 void SdlWindow::present() {
-  const Rect viewport = Director::getInstance().getViewportInFrame();
+  const Rect viewport = SceneRunner::getInstance().viewportInPixels();
   const SDL_Rect rect{static_cast<int>(std::lround(viewport.origin.x)),
                       static_cast<int>(std::lround(viewport.origin.y)),
                       static_cast<int>(std::lround(viewport.size.width)),

@@ -10,10 +10,10 @@
 // offscreen driver works without a display, which is how tests and
 // screenshots on servers use it.
 //
-// pollEvents tells the Director the window's size in pixels whenever it
+// pollEvents tells the SceneRunner the window's size in pixels whenever it
 // changes and turns the left mouse button into touch 0 (pressed: began,
 // moved while pressed: moved, released: ended) at the design point that
-// Director::convertFrameToDesign gives. Main thread only.
+// SceneRunner::pixelToDesign gives. Main thread only.
 #pragma once
 
 #include <SDL.h>
@@ -53,7 +53,7 @@ class SdlWindow {
   SdlWindow() = default;
   void syncFrameSize();
   void handleMouse(const SDL_Event& event);
-  Vec2 toDesign(int windowX, int windowY) const;
+  Point toDesign(int windowX, int windowY) const;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdlRenderer_ = nullptr;

@@ -6,18 +6,18 @@
 #include <utility>
 
 #include "engine/event/MainLoop.h"
-#include "engine/scene/Director.h"
+#include "engine/scene/SceneRunner.h"
 
 namespace engine {
 
 SdlWindowLoop::SdlWindowLoop(SdlWindow& window) : window_(window) {
-  Director::getInstance().setRenderContext(&window_.renderer());
+  SceneRunner::getInstance().setRenderContext(&window_.renderer());
   SDL_AddEventWatch(&SdlWindowLoop::watchEvents, this);
 }
 
 SdlWindowLoop::~SdlWindowLoop() {
   SDL_DelEventWatch(&SdlWindowLoop::watchEvents, this);
-  Director::getInstance().setRenderContext(nullptr);
+  SceneRunner::getInstance().setRenderContext(nullptr);
 }
 
 void SdlWindowLoop::setLifecycleHandlers(std::function<void()> onMinimized,
@@ -71,7 +71,7 @@ int64_t SdlWindowLoop::run(double seconds) {
     window_.present();
     ++frames;
     const auto interval = std::chrono::duration_cast<Steady::duration>(
-        std::chrono::duration<double>(Director::getInstance().getAnimationInterval()));
+        std::chrono::duration<double>(SceneRunner::getInstance().frameInterval()));
     deadline += interval;
     // A frame that fell far behind starts a new schedule rather than rushing.
     if (Steady::now() - deadline > interval * 4) deadline = Steady::now();

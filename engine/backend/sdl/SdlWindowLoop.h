@@ -2,10 +2,10 @@
 //
 // Each frame: the window's events (input), one main-loop step with the real
 // time elapsed since the previous frame (at most 0.1 s, so a stall does not
-// make timers and actions jump), drawing through the Director into the
+// make timers and actions jump), drawing through the SceneRunner into the
 // window's render target, and presenting it; then it waits for the next
-// frame at the Director's animation interval. While it lives the window's
-// renderer is the Director's render context. The window must outlive it.
+// frame at the SceneRunner's animation interval. While it lives the window's
+// renderer is the SceneRunner's render context. The window must outlive it.
 //
 // Minimising the window and showing it again are the desktop's going to the
 // background and coming back: the loop calls the minimised handler once when

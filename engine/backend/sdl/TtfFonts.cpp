@@ -1,6 +1,6 @@
 #include "engine/backend/sdl/TtfFonts.h"
 
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -18,14 +18,14 @@ TtfFonts::~TtfFonts() {
 }
 
 std::string TtfFonts::resolve(const std::string& name) const {
-  auto& files = FileUtils::getInstance();
+  auto& files = Files::getInstance();
   if (!name.empty()) {
-    std::string found = files.fullPathForFilename(name);
-    if (found.empty()) found = files.fullPathForFilename("fonts/" + name);
+    std::string found = files.resolve(name);
+    if (found.empty()) found = files.resolve("fonts/" + name);
     if (!found.empty()) return found;
   }
   for (const char* fallback : kFallbackFonts) {
-    if (!files.isFileExist(fallback)) continue;
+    if (!files.fileExists(fallback)) continue;
     // The game's own font is expected to be absent; other names are worth a line.
     if (name != "LOGOG_UG.TTF" && reportedMissing_.insert(name).second)
       logInfo("TtfFonts: font \"" + name + "\" not found; using " + fallback);

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "engine/backend/sdl/SdlSurface.h"
-#include "engine/scene/Director.h"
+#include "engine/scene/SceneRunner.h"
 
 namespace engine {
 namespace {
 
-constexpr float kPixelsPerPoint = Director::kContentScaleFactor;
+constexpr float kPixelsPerPoint = SceneRunner::kContentScale;
 
 int toPixels(float points, int lo, int hi) {
   if (!std::isfinite(points)) return lo;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "TestEnvironment.h"
-#include "engine/anim/ResourceManager.h"
+#include "engine/anim/AnimationLibrary.h"
 
 class AnimTest : public GameTest {
  protected:
@@ -22,13 +22,13 @@ class AnimTest : public GameTest {
   }
 
   // Writes "ss/<set>/<set>.ssbp" (and its sheet, unless sheetWide is 0)
-  // and registers it; returns what addData returned.
+  // and registers it; returns what add returned.
   bool addSet(const std::string& set, const std::string& text, uint32_t sheetWide = 256,
               uint32_t sheetHigh = 256) {
     const std::string folder = "ss/" + set + "/";
     writeContent(folder + set + ".ssbp", text);
     if (sheetWide > 0) writeContent(folder + "sheet.png", pngHeader(sheetWide, sheetHigh));
-    return engine::anim::ResourceManager::getInstance().addData(set, folder + set + ".ssbp");
+    return engine::anim::AnimationLibrary::getInstance().add(set, folder + set + ".ssbp");
   }
 
   // A set with "<set>/walk": 10 frames at 10 fps, one part moving from

@@ -32,7 +32,7 @@ TEST(AnimationFormatTest, ReadsEveryField) {
   EXPECT_EQ(file.density, 1.0f);
   ASSERT_EQ(file.cells.size(), 2u);
   EXPECT_EQ(file.cells[1].rect, engine::Rect(80, 0, 64, 64));
-  EXPECT_EQ(file.cells[1].pivot, engine::Vec2(32, 64));
+  EXPECT_EQ(file.cells[1].pivot, engine::Point(32, 64));
   const Animation* stay = file.findAnimation("chara1/stay");
   ASSERT_NE(stay, nullptr);
   EXPECT_EQ(stay->frameCount, 30);
@@ -42,7 +42,7 @@ TEST(AnimationFormatTest, ReadsEveryField) {
   const Key& middle = stay->parts[1].keys[1];
   EXPECT_EQ(middle.frame, 15);
   EXPECT_EQ(middle.pose.rotation, -12.5f);
-  EXPECT_EQ(middle.pose.scale, engine::Vec2(1.5f, 0.5f));
+  EXPECT_EQ(middle.pose.scale, engine::Point(1.5f, 0.5f));
   EXPECT_EQ(middle.pose.opacity, 128.0f);
   EXPECT_EQ(file.findAnimation("chara1/run"), nullptr);
 }
@@ -57,7 +57,7 @@ TEST(AnimationFormatTest, WrittenFilesReadBackTheSame) {
   ParseResult second = parseAnimationFile(text);
   ASSERT_TRUE(second.file) << second.error;
   EXPECT_EQ(writeAnimationFile(*second.file, nullptr), text);
-  EXPECT_EQ(second.file->cells[0].pivot, engine::Vec2(0.1f, 1e-7f));
+  EXPECT_EQ(second.file->cells[0].pivot, engine::Point(0.1f, 1e-7f));
   EXPECT_EQ(second.file->animations[0].parts[1].keys[1].pose.rotation, -12.5f);
 }
 

@@ -9,13 +9,13 @@
 
 #include "TestEnvironment.h"
 #include "engine/anim/AnimationFile.h"
-#include "engine/anim/ResourceManager.h"
-#include "engine/core/FileUtils.h"
-#include "engine/scene/TextureCache.h"
+#include "engine/anim/AnimationLibrary.h"
+#include "engine/core/Files.h"
+#include "engine/scene/Textures.h"
 
 namespace {
 
-using engine::anim::ResourceManager;
+using engine::anim::AnimationLibrary;
 
 class GeneratedContentTest : public GameTest {
  protected:
@@ -24,7 +24,7 @@ class GeneratedContentTest : public GameTest {
     if (!std::filesystem::exists(std::string(ZENTREL_GENERATED_DIR) + "/art.stamp")) {
       GTEST_SKIP() << "no generated art in this build";
     }
-    engine::FileUtils::getInstance().setContentRoots({ZENTREL_GENERATED_DIR});
+    engine::Files::getInstance().setContentRoots({ZENTREL_GENERATED_DIR});
   }
 
   // Registers the set and checks it has each animation with at least
@@ -32,8 +32,8 @@ class GeneratedContentTest : public GameTest {
   void expectSet(const std::string& set, const std::string& path,
                  const std::vector<std::string>& animations, int minFrames = 1) {
     SCOPED_TRACE(path);
-    ASSERT_TRUE(ResourceManager::getInstance().addData(set, path));
-    auto file = ResourceManager::getInstance().find(set);
+    ASSERT_TRUE(AnimationLibrary::getInstance().add(set, path));
+    auto file = AnimationLibrary::getInstance().find(set);
     EXPECT_NE(file->texture, nullptr);
     for (const std::string& name : animations) {
       const auto* animation = file->findAnimation(name);
@@ -71,9 +71,9 @@ TEST_F(GeneratedContentTest, GachaSetsRunPastTheFramesTheScreensWaitFor) {
     openings.push_back("ss_gacha/ball" + std::to_string(s) + "_open");
   }
   for (std::string folder : {"ss_effect/", "ss/gacha/"}) {
-    ResourceManager::getInstance().removeData("ss_gacha_start");
-    ResourceManager::getInstance().removeData("ss_gacha_ball");
-    ResourceManager::getInstance().removeData("ss_gacha_fin");
+    AnimationLibrary::getInstance().removeData("ss_gacha_start");
+    AnimationLibrary::getInstance().removeData("ss_gacha_ball");
+    AnimationLibrary::getInstance().removeData("ss_gacha_fin");
     expectSet("ss_gacha_start", folder + "ss_gacha_start/ss_gacha_start.ssbp", {"ss_gacha/start"},
               302);
     expectSet("ss_gacha_ball", folder + "ss_gacha_ball/ss_gacha_ball.ssbp", balls);
@@ -82,13 +82,13 @@ TEST_F(GeneratedContentTest, GachaSetsRunPastTheFramesTheScreensWaitFor) {
 }
 
 TEST_F(GeneratedContentTest, PicturesAndTheFontAreWhereTheGameLooks) {
-  engine::FileUtils::getInstance().setSearchPaths({"images", "fonts"});
+  engine::Files::getInstance().setSearchDirs({"images", "fonts"});
   for (const char* name :
        {"btn_1.png", "gacha/bg_gacha.png", "bg/bg_battle1.png", "tab_tab_gacha_on.png",
         "tab_tab_gacha_off.png", "gacha/rare6.png", "summons/summons5_1.png", "LOGOG_UG.TTF"}) {
-    EXPECT_FALSE(engine::FileUtils::getInstance().fullPathForFilename(name).empty()) << name;
+    EXPECT_FALSE(engine::Files::getInstance().resolve(name).empty()) << name;
   }
-  auto texture = engine::TextureCache::getInstance().addImage("bord_bar.png");
+  auto texture = engine::Textures::getInstance().load("bord_bar.png");
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(texture->pixelsWide(), 640);  // twice its 320-point width
 }

@@ -16,11 +16,11 @@
 #include "engine/backend/sdl/TtfTextRenderer.h"
 #include "engine/event/TouchDispatcher.h"
 #include "engine/render/Texture.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneRunner.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/TextureCache.h"
+#include "engine/scene/Textures.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -28,14 +28,14 @@
 
 namespace {
 
-using engine::Color4B;
-using engine::Director;
+using engine::Rgba;
+using engine::SceneRunner;
 using engine::SdlRenderer;
 
 using Image = engine::SurfacePtr;
 
 // The pixel at (x, y) from the top left, as RGBA.
-Color4B pixelAt(SDL_Surface* image, int x, int y) {
+Rgba pixelAt(SDL_Surface* image, int x, int y) {
   Image rgba(SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0));
   const auto* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
   return {p[0], p[1], p[2], p[3]};
@@ -63,16 +63,16 @@ class SdlBackendTest : public GameTest {
   // Red lower half, green upper right quarter, black elsewhere.
   static std::unique_ptr<engine::Scene> quarters() {
     auto scene = engine::Scene::create();
-    scene->addChild(engine::LayerColor::create({255, 0, 0, 255}, 320, 284));
-    auto* green = scene->addChild(engine::LayerColor::create({0, 255, 0, 255}, 160, 284));
+    scene->addChild(engine::ColorLayer::create({255, 0, 0, 255}, 320, 284));
+    auto* green = scene->addChild(engine::ColorLayer::create({0, 255, 0, 255}, 160, 284));
     green->setPosition(160, 284);
     return scene;
   }
 
   void expectQuarters(SDL_Surface* image) {
-    EXPECT_EQ(pixelAt(image, 10, 1130), (Color4B{255, 0, 0, 255})) << "lower left";
-    EXPECT_EQ(pixelAt(image, 630, 10), (Color4B{0, 255, 0, 255})) << "upper right";
-    EXPECT_EQ(pixelAt(image, 10, 10), (Color4B{0, 0, 0, 255})) << "upper left";
+    EXPECT_EQ(pixelAt(image, 10, 1130), (Rgba{255, 0, 0, 255})) << "lower left";
+    EXPECT_EQ(pixelAt(image, 630, 10), (Rgba{0, 255, 0, 255})) << "upper right";
+    EXPECT_EQ(pixelAt(image, 10, 10), (Rgba{0, 0, 0, 255})) << "upper left";
   }
 };
 
@@ -80,8 +80,8 @@ TEST_F(SdlBackendTest, AWindowUnderTheOffscreenDriverSavesItsFrameAsAPng) {
   IGNORE_SYSTEM_LIBRARY_LEAKS();
   auto window = engine::SdlWindow::open({"test", true});
   ASSERT_NE(window, nullptr);
-  Director::getInstance().runWithScene(quarters());
-  Director::getInstance().drawFrame(window->renderer());
+  SceneRunner::getInstance().runFirst(quarters());
+  SceneRunner::getInstance().drawFrame(window->renderer());
   window->present();
   const std::string path = writable() + "shot.png";
   ASSERT_TRUE(window->renderer().saveScreenshot(path));
@@ -110,15 +110,15 @@ TEST_F(SdlBackendTest, AScreenshotToAFolderThatDoesNotExistFailsWithALogLine) {
 struct PlacementCase {
   const char* name;
   bool flipX;
-  float rotation;       // degrees clockwise
-  engine::Vec2 probeA;  // design points
-  Color4B expectA;
-  engine::Vec2 probeB;
-  Color4B expectB;
+  float rotation;        // degrees clockwise
+  engine::Point probeA;  // design points
+  Rgba expectA;
+  engine::Point probeB;
+  Rgba expectB;
 };
 
 TEST_F(SdlBackendTest, TexturesAreMirroredAndRotatedAsTheirNodesSay) {
-  const Color4B red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+  const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255};
   const PlacementCase cases[] = {
       {"plain", false, 0, {125, 284}, red, {195, 284}, blue},
       {"flipped", true, 0, {125, 284}, blue, {195, 284}, red},
@@ -139,7 +139,7 @@ TEST_F(SdlBackendTest, TexturesAreMirroredAndRotatedAsTheirNodesSay) {
   for (const PlacementCase& c : cases) {
     SCOPED_TRACE(c.name);
     auto scene = engine::Scene::create();
-    auto* sprite = scene->addChild(engine::Sprite::createWithTexture(texture));
+    auto* sprite = scene->addChild(engine::Sprite::create(texture));
     sprite->setPosition(160, 284);
     sprite->setScale(25);
     sprite->setFlippedX(c.flipX);
@@ -151,7 +151,7 @@ TEST_F(SdlBackendTest, TexturesAreMirroredAndRotatedAsTheirNodesSay) {
     ASSERT_TRUE(renderer->saveScreenshot(path));
     Image image(IMG_Load(path.c_str()));
     ASSERT_NE(image, nullptr);
-    auto probe = [&](engine::Vec2 p) {
+    auto probe = [&](engine::Point p) {
       return pixelAt(image.get(), static_cast<int>(p.x * 2), static_cast<int>(1136 - p.y * 2));
     };
     EXPECT_EQ(probe(c.probeA), c.expectA);
@@ -181,9 +181,9 @@ TEST_F(SdlBackendTest, ClipsTintAndOpacityShapeWhatIsDrawn) {
   ASSERT_TRUE(renderer->saveScreenshot(path));
   Image image(IMG_Load(path.c_str()));
   ASSERT_NE(image, nullptr);
-  EXPECT_EQ(pixelAt(image.get(), 100, 100), (Color4B{255, 255, 255, 255}));
-  EXPECT_EQ(pixelAt(image.get(), 500, 100), (Color4B{0, 0, 0, 255})) << "drawn outside its clip";
-  const Color4B half = pixelAt(image.get(), 500, 1100);
+  EXPECT_EQ(pixelAt(image.get(), 100, 100), (Rgba{255, 255, 255, 255}));
+  EXPECT_EQ(pixelAt(image.get(), 500, 100), (Rgba{0, 0, 0, 255})) << "drawn outside its clip";
+  const Rgba half = pixelAt(image.get(), 500, 1100);
   EXPECT_EQ(half.r, 0);
   EXPECT_NEAR(half.g, 128, 2) << "half-transparent green over black";
   EXPECT_EQ(half.b, 0);
@@ -216,26 +216,24 @@ TEST_F(SdlBackendTest, TheMouseIsTouchZeroInDesignPoints) {
   struct Seen {
     std::string what;
     int id;
-    engine::Vec2 at;
+    engine::Point at;
   };
   std::vector<Seen> seen;
   auto listener = std::make_shared<engine::TouchListener>();
-  listener->onTouchBegan = [&](const engine::Touch& t) {
+  listener->onPress = [&](const engine::Touch& t) {
     seen.push_back({"began", t.id, t.location});
     return true;
   };
-  listener->onTouchMoved = [&](const engine::Touch& t) {
-    seen.push_back({"moved", t.id, t.location});
-  };
-  listener->onTouchEnded = [&](const engine::Touch& t) {
+  listener->onDrag = [&](const engine::Touch& t) { seen.push_back({"moved", t.id, t.location}); };
+  listener->onRelease = [&](const engine::Touch& t) {
     seen.push_back({"ended", t.id, t.location});
   };
-  engine::TouchDispatcher::getInstance().addListenerWithFixedPriority(listener, -1);
+  engine::TouchDispatcher::getInstance().listenWithPriority(listener, -1);
 
   // The offscreen driver has no high-density scaling: window units are pixels.
-  const Director& director = Director::getInstance();
-  ASSERT_EQ(director.getFrameSize(), window->pixelSize());
-  const engine::Rect viewport = director.getViewportInFrame();
+  const SceneRunner& runner = SceneRunner::getInstance();
+  ASSERT_EQ(runner.pixelSize(), window->pixelSize());
+  const engine::Rect viewport = runner.viewportInPixels();
   auto push = [&](Uint32 type, float fx, float fy) {
     const int x = static_cast<int>(std::lround(viewport.origin.x + viewport.size.width * fx));
     const int y = static_cast<int>(std::lround(viewport.origin.y + viewport.size.height * fy));
@@ -333,7 +331,7 @@ TEST_F(TtfTextTest, BoxedTextWrapsAndAligns) {
 
   // Right alignment puts the ink at the right of the box.
   style = gameFont(10);
-  style.hAlign = engine::TextHAlignment::Right;
+  style.hAlign = engine::HAlign::Right;
   style.dimensions = {100, 20};
   const engine::RenderedText right = text_.render("i", style);
   const auto& px = right.texture->pixels();

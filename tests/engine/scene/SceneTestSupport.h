@@ -59,9 +59,9 @@ class JournalNode : public engine::Node {
     Node::onExit();
     journal_.push_back("exit " + getName());
   }
-  void onEnterTransitionDidFinish() override {
+  void onTransitionFinished() override {
     journal_.push_back("finished " + getName());
-    Node::onEnterTransitionDidFinish();
+    Node::onTransitionFinished();
   }
 
  private:

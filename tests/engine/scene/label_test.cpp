@@ -61,19 +61,19 @@ class CountingRenderer : public engine::TextRenderer {
 TEST_F(LabelTest, RerendersOnlyWhenTextOrStyleChanges) {
   CountingRenderer renderer;
   engine::TextRenderer::install(&renderer);
-  auto label = Label::createWithTTF("残り 3", "LOGOG_UG.TTF", 14);
-  EXPECT_EQ(label->getString(), "残り 3");
+  auto label = Label::create("残り 3", "LOGOG_UG.TTF", 14);
+  EXPECT_EQ(label->getText(), "残り 3");
   EXPECT_EQ(label->getContentSize(), Size(8, 14));
   const size_t base = renderer.texts.size();
 
-  label->setString("残り 3");
+  label->setText("残り 3");
   label->setTextColor({255, 255, 255, 255});
-  label->setAlignment(engine::TextHAlignment::Left, engine::TextVAlignment::Top);
+  label->setAlign(engine::HAlign::Left, engine::VAlign::Top);
   EXPECT_EQ(renderer.texts.size(), base);
 
-  label->setString("残り 12");
+  label->setText("残り 12");
   EXPECT_EQ(label->getContentSize(), Size(9, 14));
-  label->enableOutline({0, 0, 0, 255}, 2);
+  label->setOutline({0, 0, 0, 255}, 2);
   label->setFontSize(20);
   label->setDimensions(100, 0);
   EXPECT_EQ(renderer.texts.size(), base + 4);
@@ -90,12 +90,12 @@ TEST_F(LabelTest, RerendersOnlyWhenTextOrStyleChanges) {
   label->visit(list, engine::VisitState{});
   ASSERT_EQ(list.commands().size(), 1u);
   EXPECT_EQ(list.commands()[0].color.a, 64);
-  EXPECT_EQ(renderer.styles.back().color, (engine::Color3B{255, 0, 0}));
+  EXPECT_EQ(renderer.styles.back().color, (engine::Rgb{255, 0, 0}));
   engine::TextRenderer::install(nullptr);
 }
 
 TEST_F(LabelTest, HeadlessLabelIsMeasuredButDrawsNothing) {
-  auto label = Label::createWithTTF("はじめる", "LOGOG_UG.TTF", 16);
+  auto label = Label::create("はじめる", "LOGOG_UG.TTF", 16);
   EXPECT_EQ(label->getContentSize(), Size(64, 16 * 1.2f));
   label->setFontSize(-3);  // nonsense sizes are not kept
   EXPECT_EQ(label->getStyle().fontSize, 0);

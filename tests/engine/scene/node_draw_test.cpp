@@ -9,18 +9,18 @@
 
 namespace {
 
-using engine::Color3B;
-using engine::Color4B;
+using engine::ColorLayer;
 using engine::DrawList;
-using engine::LayerColor;
 using engine::Node;
+using engine::Rgb;
+using engine::Rgba;
 
 class NodeDrawTest : public GameTest {};
 
 // A small filled box whose red channel names it in the draw list.
-LayerColor* addBox(Node* parent, uint8_t id, int localZ = 0) {
-  auto box = LayerColor::create(Color4B{id, 0, 0, 255}, 10, 10);
-  return static_cast<LayerColor*>(parent->addChild(std::move(box), localZ));
+ColorLayer* addBox(Node* parent, uint8_t id, int localZ = 0) {
+  auto box = ColorLayer::create(Rgba{id, 0, 0, 255}, 10, 10);
+  return static_cast<ColorLayer*>(parent->addChild(std::move(box), localZ));
 }
 
 std::vector<int> drawnIds(Node& root, bool sorted = true) {
@@ -35,11 +35,11 @@ std::vector<int> drawnIds(Node& root, bool sorted = true) {
 
 TEST_F(NodeDrawTest, NegativeZChildrenGoBeforeTheirParentAndInvisibleSubtreesAreSkipped) {
   auto scene = engine::Scene::create();
-  LayerColor* parent = addBox(scene.get(), 1);
+  ColorLayer* parent = addBox(scene.get(), 1);
   addBox(parent, 2, 1);
   addBox(parent, 3, -1);
   addBox(parent, 4, -2);
-  LayerColor* hidden = addBox(scene.get(), 5);
+  ColorLayer* hidden = addBox(scene.get(), 5);
   addBox(hidden, 6);
   hidden->setVisible(false);
   EXPECT_EQ(drawnIds(*scene), (std::vector<int>{4, 3, 1, 2}));
@@ -47,10 +47,10 @@ TEST_F(NodeDrawTest, NegativeZChildrenGoBeforeTheirParentAndInvisibleSubtreesAre
 
 TEST_F(NodeDrawTest, GlobalZOrderLiftsANodeAboveEverythingWhereverItSits) {
   auto scene = engine::Scene::create();
-  LayerColor* back = addBox(scene.get(), 1);
-  LayerColor* deep = addBox(back, 2);
+  ColorLayer* back = addBox(scene.get(), 1);
+  ColorLayer* deep = addBox(back, 2);
   addBox(scene.get(), 3);
-  LayerColor* front = addBox(scene.get(), 4);
+  ColorLayer* front = addBox(scene.get(), 4);
   deep->setGlobalZOrder(5);
   front->setGlobalZOrder(-1);
   EXPECT_EQ(drawnIds(*scene, false), (std::vector<int>{1, 2, 3, 4}));
@@ -62,7 +62,7 @@ TEST_F(NodeDrawTest, OpacityAndColourCascadeOnlyFromCascadingParents) {
     std::string what;
     bool cascadeOpacity, cascadeColor;
     uint8_t expectedAlpha;
-    Color3B expectedColor;
+    Rgb expectedColor;
   };
   // Grandparent 128 opacity, colour (255, 128, 0) → parent 128, (128, 255, 255)
   // → child 255, white.
@@ -82,20 +82,20 @@ TEST_F(NodeDrawTest, OpacityAndColourCascadeOnlyFromCascadingParents) {
     parent->setOpacity(128);
     parent->setColor({128, 255, 255});
     for (Node* n : {grand, parent}) {
-      n->setCascadeOpacityEnabled(c.cascadeOpacity);
-      n->setCascadeColorEnabled(c.cascadeColor);
+      n->setOpacityCascades(c.cascadeOpacity);
+      n->setColorCascades(c.cascadeColor);
     }
-    auto child = LayerColor::create(Color4B{255, 255, 255, 255}, 10, 10);
-    LayerColor* box = static_cast<LayerColor*>(parent->addChild(std::move(child)));
+    auto child = ColorLayer::create(Rgba{255, 255, 255, 255}, 10, 10);
+    ColorLayer* box = static_cast<ColorLayer*>(parent->addChild(std::move(child)));
 
     DrawList list;
     scene->visit(list, engine::VisitState{});
     ASSERT_EQ(list.commands().size(), 1u);
-    const Color4B drawn = list.commands()[0].color;
+    const Rgba drawn = list.commands()[0].color;
     EXPECT_EQ(drawn.a, c.expectedAlpha);
-    EXPECT_EQ((Color3B{drawn.r, drawn.g, drawn.b}), c.expectedColor);
-    EXPECT_EQ(box->getDisplayedOpacity(), c.expectedAlpha);
-    EXPECT_EQ(box->getDisplayedColor(), c.expectedColor);
+    EXPECT_EQ((Rgb{drawn.r, drawn.g, drawn.b}), c.expectedColor);
+    EXPECT_EQ(box->shownOpacity(), c.expectedAlpha);
+    EXPECT_EQ(box->shownColor(), c.expectedColor);
   }
 }
 
@@ -103,7 +103,7 @@ TEST_F(NodeDrawTest, CommandsCarryTheWorldTransformAndTheEnclosingClip) {
   auto scene = engine::Scene::create();
   Node* holder = scene->addChild(Node::create());
   holder->setPosition(100, 50);
-  LayerColor* box = addBox(holder, 1);
+  ColorLayer* box = addBox(holder, 1);
   box->setPosition(5, 5);
   DrawList list;
   engine::VisitState root;
@@ -113,15 +113,15 @@ TEST_F(NodeDrawTest, CommandsCarryTheWorldTransformAndTheEnclosingClip) {
   const auto& command = list.commands()[0];
   EXPECT_EQ(command.kind, engine::DrawCommand::Kind::Rect);
   EXPECT_EQ(command.size, engine::Size(10, 10));
-  const engine::Vec2 origin = command.transform.apply({0, 0});
+  const engine::Point origin = command.transform.apply({0, 0});
   EXPECT_FLOAT_EQ(origin.x, 105);
   EXPECT_FLOAT_EQ(origin.y, 55);
   ASSERT_TRUE(command.clip.has_value());
   EXPECT_EQ(*command.clip, engine::Rect(0, 0, 200, 200));
 }
 
-TEST_F(NodeDrawTest, LayerColorFillsItsContentSizeAndSkipsWhenTransparent) {
-  auto layer = LayerColor::create(Color4B{10, 20, 30, 40});
+TEST_F(NodeDrawTest, ColorLayerFillsItsContentSizeAndSkipsWhenTransparent) {
+  auto layer = ColorLayer::create(Rgba{10, 20, 30, 40});
   EXPECT_EQ(layer->getContentSize(), engine::Size(320, 568));
   EXPECT_EQ(layer->getOpacity(), 40);
   layer->setContentSize(engine::Size(50, 60));
@@ -129,7 +129,7 @@ TEST_F(NodeDrawTest, LayerColorFillsItsContentSizeAndSkipsWhenTransparent) {
   layer->visit(list, engine::VisitState{});
   ASSERT_EQ(list.commands().size(), 1u);
   EXPECT_EQ(list.commands()[0].size, engine::Size(50, 60));
-  EXPECT_EQ(list.commands()[0].color, (Color4B{10, 20, 30, 40}));
+  EXPECT_EQ(list.commands()[0].color, (Rgba{10, 20, 30, 40}));
   layer->setOpacity(0);
   list.clear();
   layer->visit(list, engine::VisitState{});

@@ -8,12 +8,12 @@
 namespace {
 
 using engine::Node;
+using engine::Point;
 using engine::Size;
-using engine::Vec2;
 
 class NodeGeometryTest : public GameTest {};
 
-void expectNear(Vec2 actual, Vec2 expected) {
+void expectNear(Point actual, Point expected) {
   EXPECT_NEAR(actual.x, expected.x, 1e-3f);
   EXPECT_NEAR(actual.y, expected.y, 1e-3f);
 }
@@ -22,10 +22,10 @@ void expectNear(Vec2 actual, Vec2 expected) {
 TEST_F(NodeGeometryTest, AnchorScaleAndRotationActAboutTheAnchorPoint) {
   struct Case {
     std::string what;
-    Vec2 anchor;
+    Point anchor;
     float scaleX, scaleY, rotation;
     bool ignoreAnchor;
-    Vec2 lowerLeft, upperRight;  // node (0,0) and (40,20) in the parent
+    Point lowerLeft, upperRight;  // node (0,0) and (40,20) in the parent
   };
   const Case cases[] = {
       {"centre anchor", {0.5f, 0.5f}, 1, 1, 0, false, {80, 190}, {120, 210}},
@@ -43,12 +43,12 @@ TEST_F(NodeGeometryTest, AnchorScaleAndRotationActAboutTheAnchorPoint) {
     Node node;
     node.setContentSize(Size(40, 20));
     node.setAnchorPoint(c.anchor);
-    node.setIgnoreAnchorPointForPosition(c.ignoreAnchor);
+    node.setAnchorIgnored(c.ignoreAnchor);
     node.setPosition(100, 200);
     node.setScaleX(c.scaleX);
     node.setScaleY(c.scaleY);
     node.setRotation(c.rotation);
-    const auto t = node.getNodeToParentTransform();
+    const auto t = node.localTransform();
     expectNear(t.apply({0, 0}), c.lowerLeft);
     expectNear(t.apply({40, 20}), c.upperRight);
   }
@@ -67,12 +67,12 @@ TEST_F(NodeGeometryTest, ConvertBetweenWorldAndNestedNodeSpace) {
   inner->setPosition(50, 50);  // outer's centre = its anchor
 
   // inner's origin sits on outer's anchor, which sits on (160, 284).
-  expectNear(inner->convertToWorldSpace({0, 0}), {160, 284});
+  expectNear(inner->toWorld({0, 0}), {160, 284});
   // One point along inner's x: rotated clockwise to -y, doubled.
-  expectNear(inner->convertToWorldSpace({1, 0}), {160, 282});
-  expectNear(inner->convertToNodeSpace({160, 282}), {1, 0});
-  for (Vec2 p : {Vec2{3, 4}, Vec2{-7, 12.5f}}) {
-    expectNear(inner->convertToNodeSpace(inner->convertToWorldSpace(p)), p);
+  expectNear(inner->toWorld({1, 0}), {160, 282});
+  expectNear(inner->toLocal({160, 282}), {1, 0});
+  for (Point p : {Point{3, 4}, Point{-7, 12.5f}}) {
+    expectNear(inner->toLocal(inner->toWorld(p)), p);
   }
 }
 
@@ -80,17 +80,17 @@ TEST_F(NodeGeometryTest, NodeScaledToZeroContainsNoPoint) {
   Node node;
   node.setContentSize(Size(50, 50));
   node.setScale(0);
-  const Vec2 local = node.convertToNodeSpace({0, 0});
+  const Point local = node.toLocal({0, 0});
   const engine::Rect box(0, 0, 50, 50);
-  EXPECT_FALSE(box.containsPoint(local));
+  EXPECT_FALSE(box.contains(local));
 }
 
-TEST_F(NodeGeometryTest, BoundingBoxIsAxisAlignedInTheParent) {
+TEST_F(NodeGeometryTest, BoundsAreAxisAlignedInTheParent) {
   Node node;
   node.setContentSize(Size(40, 20));
   node.setPosition(100, 100);
   node.setRotation(90);
-  const auto box = node.getBoundingBox();
+  const auto box = node.bounds();
   EXPECT_NEAR(box.minX(), 90, 1e-3);
   EXPECT_NEAR(box.minY(), 80, 1e-3);
   EXPECT_NEAR(box.size.width, 20, 1e-3);

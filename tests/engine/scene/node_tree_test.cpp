@@ -22,7 +22,7 @@ TEST_F(NodeTreeTest, NodeRemovedInItsOwnTimerLivesUntilTheEndOfTheStep) {
   std::vector<std::string> journal;
   auto scene = runningScene();
   auto* node = scene->addChild(std::make_unique<JournalNode>("a", journal));
-  Node::Ref ref = node->ref();
+  Node::Handle ref = node->handle();
   int firings = 0;
   node->schedule(
       [&](double) {
@@ -44,7 +44,7 @@ TEST_F(NodeTreeTest, NodeRemovedInItsOwnTimerLivesUntilTheEndOfTheStep) {
 TEST_F(NodeTreeTest, NodeRemovedInItsOwnActionIsDestroyedAfterTheStep) {
   auto scene = runningScene();
   Node* node = scene->addChild(Node::create());
-  Node::Ref ref = node->ref();
+  Node::Handle ref = node->handle();
   bool aliveInside = false;
   node->runAction(std::make_unique<CallOnce>([&] {
     node->removeFromParent();
@@ -53,7 +53,7 @@ TEST_F(NodeTreeTest, NodeRemovedInItsOwnActionIsDestroyedAfterTheStep) {
   steps(1);
   EXPECT_TRUE(aliveInside);
   EXPECT_FALSE(ref);
-  EXPECT_EQ(scene->getChildrenCount(), 0u);
+  EXPECT_EQ(scene->childCount(), 0u);
 }
 
 TEST_F(NodeTreeTest, RemovedNodesNeverFireTimersOrActions) {
@@ -69,14 +69,14 @@ TEST_F(NodeTreeTest, RemovedNodesNeverFireTimersOrActions) {
     steps(3);
     EXPECT_EQ(timer, 0);
     EXPECT_EQ(action, 0);
-    EXPECT_EQ(engine::ActionRunner::getInstance().getNumberOfRunningActions(node), 0u);
+    EXPECT_EQ(engine::ActionRunner::getInstance().runningActionCount(node), 0u);
   }
 }
 
 TEST_F(NodeTreeTest, RefGoesNullOnlyAtTheEndOfTheStepWhenRemovedOutsideOne) {
   auto scene = runningScene();
   Node* node = scene->addChild(Node::create());
-  Node::Ref ref = node->ref();
+  Node::Handle ref = node->handle();
   node->removeFromParent();
   EXPECT_TRUE(ref);
   EXPECT_EQ(node->getParent(), nullptr);
@@ -168,7 +168,7 @@ TEST_F(NodeTreeTest, NodeJoiningAfterTheTransitionHearsItsEndOnce) {
   scene->addChild(std::make_unique<JournalNode>("during", journal));
   EXPECT_EQ(journal, std::vector<std::string>{"enter during"});
   journal.clear();
-  scene->onEnterTransitionDidFinish();
+  scene->onTransitionFinished();
   EXPECT_EQ(journal, std::vector<std::string>{"finished during"});
   journal.clear();
   auto node = std::make_unique<JournalNode>("later", journal);
@@ -188,7 +188,7 @@ TEST_F(NodeTreeTest, NodeJoiningAfterTheTransitionHearsItsEndOnce) {
   EXPECT_EQ(journal, (std::vector<std::string>{"exit inner", "exit later", "exit during",
                                                "enter during", "enter later", "enter inner"}));
   journal.clear();
-  scene->onEnterTransitionDidFinish();
+  scene->onTransitionFinished();
   EXPECT_EQ(journal,
             (std::vector<std::string>{"finished during", "finished later", "finished inner"}));
 }
@@ -246,7 +246,7 @@ TEST_F(NodeTreeTest, LookupAndRemovalByTagAndName) {
   scene->removeChildByName("menu");
   EXPECT_EQ(scene->getChildByName("menu"), nullptr);
   scene->removeChildByTag(99);  // absent: nothing happens
-  EXPECT_EQ(scene->getChildrenCount(), 1u);
+  EXPECT_EQ(scene->childCount(), 1u);
 }
 
 TEST_F(NodeTreeTest, NullChildAndForeignRemovalAreHarmless) {
@@ -264,7 +264,7 @@ TEST_F(NodeTreeTest, DestroyingAParentTakesTheChildrensWorkWithIt) {
   auto scene = runningScene();
   Node* parent = scene->addChild(Node::create());
   Node* child = parent->addChild(Node::create());
-  Node::Ref childRef = child->ref();
+  Node::Handle childRef = child->handle();
   int ticks = 0;
   child->schedule([&](double) { ++ticks; }, 0.0, "t");
   child->runAction(std::make_unique<CallOnce>([&] { ++ticks; }));

@@ -3,15 +3,15 @@
 #include <string>
 
 #include "TestEnvironment.h"
-#include "engine/core/FileUtils.h"
-#include "engine/scene/TextureCache.h"
+#include "engine/core/Files.h"
+#include "engine/scene/Textures.h"
 
 namespace {
 
 using engine::Rect;
 using engine::Size;
 using engine::Sprite;
-using engine::TextureCache;
+using engine::Textures;
 
 // The start of a PNG file: signature and IHDR chunk with the given size. The
 // size reader needs nothing more.
@@ -35,9 +35,9 @@ TEST_F(SpriteTest, ContentSizeIsTheImageInPointsAtContentScaleTwo) {
   ASSERT_NE(sprite->getTexture(), nullptr);
   EXPECT_EQ(sprite->getTexture()->pixelsWide(), 96);
   EXPECT_EQ(sprite->getContentSize(), Size(48, 25));
-  EXPECT_EQ(sprite->getTextureRect(), Rect(0, 0, 96, 50));
+  EXPECT_EQ(sprite->region(), Rect(0, 0, 96, 50));
 
-  sprite->setTextureRect(Rect(10, 0, 20, 30));
+  sprite->setRegion(Rect(10, 0, 20, 30));
   EXPECT_EQ(sprite->getContentSize(), Size(10, 15));
 
   engine::DrawList list;
@@ -58,7 +58,7 @@ TEST_F(SpriteTest, OneTexturePerFullPathFoundThroughTheSearchPaths) {
   EXPECT_EQ(first->getContentSize(), Size(2, 2));
 
   // A search path that shadows the file gives a different full path.
-  engine::FileUtils::getInstance().setSearchPaths({"override"});
+  engine::Files::getInstance().setSearchDirs({"override"});
   auto shadowed = Sprite::create("images/a.png");
   EXPECT_EQ(shadowed->getContentSize(), Size(4, 4));
   EXPECT_NE(shadowed->getTexture(), first->getTexture());
@@ -66,8 +66,8 @@ TEST_F(SpriteTest, OneTexturePerFullPathFoundThroughTheSearchPaths) {
   // Textures no sprite shows any more can be dropped.
   first.reset();
   second.reset();
-  TextureCache::getInstance().removeUnusedTextures();
-  EXPECT_EQ(TextureCache::getInstance().size(), 1u);
+  Textures::getInstance().dropUnused();
+  EXPECT_EQ(Textures::getInstance().size(), 1u);
 }
 
 TEST_F(SpriteTest, UnusableImagesGiveAnEmptySpriteAndOneLogLinePerName) {
@@ -110,9 +110,9 @@ TEST_F(SpriteTest, SetTextureSwapsTheImageAndAFileThatAppearsLaterIsFound) {
 
 TEST_F(SpriteTest, InMemoryTextureWithARect) {
   auto texture = engine::Texture::fromPixels(std::vector<uint8_t>(16 * 8 * 4, 255), 16, 8);
-  auto sprite = Sprite::createWithTexture(texture, Rect(0, 0, 8, 8));
+  auto sprite = Sprite::create(texture, Rect(0, 0, 8, 8));
   EXPECT_EQ(sprite->getContentSize(), Size(4, 4));
-  EXPECT_EQ(Sprite::createWithTexture(nullptr)->getContentSize(), Size(0, 0));
+  EXPECT_EQ(Sprite::create(std::shared_ptr<const engine::Texture>())->getContentSize(), Size(0, 0));
 
   // Pixels that do not fill the stated size must never reach a backend.
   auto bad = engine::Texture::fromPixels(std::vector<uint8_t>(10), 16, 8);

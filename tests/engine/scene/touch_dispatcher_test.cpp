@@ -12,9 +12,9 @@
 namespace {
 
 using engine::Node;
+using engine::Point;
 using engine::TouchDispatcher;
 using engine::TouchListener;
-using engine::Vec2;
 
 class TouchDispatcherTest : public GameTest {
  protected:
@@ -25,17 +25,15 @@ class TouchDispatcherTest : public GameTest {
                                        bool swallows = false) {
     auto listener = std::make_shared<TouchListener>();
     listener->swallowTouches = swallows;
-    listener->onTouchBegan = [this, name, claims](const engine::Touch&) {
+    listener->onPress = [this, name, claims](const engine::Touch&) {
       journal.push_back(name + " began");
       return claims;
     };
-    listener->onTouchMoved = [this, name](const engine::Touch&) {
-      journal.push_back(name + " moved");
-    };
-    listener->onTouchEnded = [this, name](const engine::Touch&) {
+    listener->onDrag = [this, name](const engine::Touch&) { journal.push_back(name + " moved"); };
+    listener->onRelease = [this, name](const engine::Touch&) {
       journal.push_back(name + " ended");
     };
-    listener->onTouchCancelled = [this, name](const engine::Touch&) {
+    listener->onCancel = [this, name](const engine::Touch&) {
       journal.push_back(name + " cancelled");
     };
     return listener;
@@ -61,21 +59,21 @@ TEST_F(TouchDispatcherTest, FixedBelowZeroThenFrontMostNodeThenFixedAboveZero) {
   Node* lifted = back->addChild(Node::create());
   lifted->setGlobalZOrder(1);  // drawn last of all, so offered first among nodes
 
-  touches().addListenerWithFixedPriority(probe("fixed+5"), 5);
-  touches().addListenerWithSceneGraphPriority(probe("back"), back);
-  touches().addListenerWithFixedPriority(probe("fixed-1"), -1);
-  touches().addListenerWithSceneGraphPriority(probe("front"), front);
-  touches().addListenerWithFixedPriority(probe("fixed-9"), -9);
-  touches().addListenerWithSceneGraphPriority(probe("underBack"), underBack);
-  touches().addListenerWithSceneGraphPriority(probe("lifted"), lifted);
-  touches().addListenerWithFixedPriority(probe("fixed+1"), 1);
-  touches().addListenerWithFixedPriority(probe("fixed-1 later"), -1);
+  touches().listenWithPriority(probe("fixed+5"), 5);
+  touches().listenInTreeOrder(probe("back"), back);
+  touches().listenWithPriority(probe("fixed-1"), -1);
+  touches().listenInTreeOrder(probe("front"), front);
+  touches().listenWithPriority(probe("fixed-9"), -9);
+  touches().listenInTreeOrder(probe("underBack"), underBack);
+  touches().listenInTreeOrder(probe("lifted"), lifted);
+  touches().listenWithPriority(probe("fixed+1"), 1);
+  touches().listenWithPriority(probe("fixed-1 later"), -1);
   // The extremes the screens use to come before or after everything.
   constexpr int kLowest = std::numeric_limits<int>::min();
   constexpr int kHighest = std::numeric_limits<int>::max();
-  touches().addListenerWithFixedPriority(probe("highest"), kHighest);
-  touches().addListenerWithFixedPriority(probe("lowest+1"), kLowest + 1);
-  touches().addListenerWithFixedPriority(probe("lowest"), kLowest);
+  touches().listenWithPriority(probe("highest"), kHighest);
+  touches().listenWithPriority(probe("lowest+1"), kLowest + 1);
+  touches().listenWithPriority(probe("lowest"), kLowest);
 
   touches().tap({10, 10});
   EXPECT_EQ(began(), (std::vector<std::string>{"lowest", "lowest+1", "fixed-9", "fixed-1",
@@ -89,13 +87,13 @@ TEST_F(TouchDispatcherTest, SwallowingClaimStopsTheOfferAndOnlyClaimersFollowThe
   Node* a = scene->addChild(Node::create());
   Node* b = scene->addChild(Node::create());
   Node* c = scene->addChild(Node::create());
-  touches().addListenerWithSceneGraphPriority(probe("a"), a);
-  touches().addListenerWithSceneGraphPriority(probe("b", true, true), b);
-  touches().addListenerWithSceneGraphPriority(probe("c", false), c);
+  touches().listenInTreeOrder(probe("a"), a);
+  touches().listenInTreeOrder(probe("b", true, true), b);
+  touches().listenInTreeOrder(probe("c", false), c);
 
-  touches().touchBegan(0, {1, 1});
-  touches().touchMoved(0, {2, 3});
-  touches().touchEnded(0, {2, 3});
+  touches().press(0, {1, 1});
+  touches().drag(0, {2, 3});
+  touches().release(0, {2, 3});
   // c declines, b claims and swallows: a is never asked.
   EXPECT_EQ(journal, (std::vector<std::string>{"c began", "b began", "b moved", "b ended"}));
 }
@@ -115,14 +113,14 @@ TEST_F(TouchDispatcherTest, ListenersOfHiddenPausedStoppedOrDisabledNodesAreSkip
   auto offstage = Node::create();  // never entered
   Node* disabledNode = scene->addChild(Node::create());
 
-  touches().addListenerWithSceneGraphPriority(probe("shown"), shown);
-  touches().addListenerWithSceneGraphPriority(probe("inHidden"), inHidden);
-  touches().addListenerWithSceneGraphPriority(probe("paused"), paused);
-  touches().addListenerWithSceneGraphPriority(probe("underPaused"), underPaused);
-  touches().addListenerWithSceneGraphPriority(probe("offstage"), offstage.get());
+  touches().listenInTreeOrder(probe("shown"), shown);
+  touches().listenInTreeOrder(probe("inHidden"), inHidden);
+  touches().listenInTreeOrder(probe("paused"), paused);
+  touches().listenInTreeOrder(probe("underPaused"), underPaused);
+  touches().listenInTreeOrder(probe("offstage"), offstage.get());
   auto disabled = probe("disabled");
   disabled->enabled = false;
-  touches().addListenerWithSceneGraphPriority(disabled, disabledNode);
+  touches().listenInTreeOrder(disabled, disabledNode);
 
   touches().tap({0, 0});
   EXPECT_EQ(began(), (std::vector<std::string>{"underPaused", "shown"}));
@@ -132,15 +130,15 @@ TEST_F(TouchDispatcherTest, BlockedInputDeliversNothingAndCancelsTouchesInProgre
   auto scene = scenetest::runningScene();
   touches().setSceneRoot(scene.get());
   Node* node = scene->addChild(Node::create());
-  touches().addListenerWithSceneGraphPriority(probe("n"), node);
-  touches().touchBegan(0, {1, 1});
+  touches().listenInTreeOrder(probe("n"), node);
+  touches().press(0, {1, 1});
   touches().setInputBlocked(true);
-  touches().touchMoved(0, {2, 2});
-  touches().touchEnded(0, {2, 2});
+  touches().drag(0, {2, 2});
+  touches().release(0, {2, 2});
   touches().tap({3, 3});
   EXPECT_EQ(journal, (std::vector<std::string>{"n began", "n cancelled"}));
   touches().setInputBlocked(false);
-  touches().touchEnded(0, {2, 2});  // the cancelled touch stays over
+  touches().release(0, {2, 2});  // the cancelled touch stays over
   touches().tap({3, 3});
   EXPECT_EQ(journal.size(), 4u);
   EXPECT_EQ(journal.back(), "n ended");
@@ -151,19 +149,19 @@ TEST_F(TouchDispatcherTest, ListenerRemovedDuringDispatchIsNotCalledAgain) {
   touches().setSceneRoot(scene.get());
   Node* back = scene->addChild(Node::create());
   Node* front = scene->addChild(Node::create());
-  touches().addListenerWithSceneGraphPriority(probe("back"), back);
+  touches().listenInTreeOrder(probe("back"), back);
   auto remover = probe("front");
-  remover->onTouchBegan = [&](const engine::Touch&) {
+  remover->onPress = [&](const engine::Touch&) {
     journal.push_back("front began");
     touches().removeListenersForNode(back);
     back->removeFromParent();
     return true;
   };
-  const auto id = touches().addListenerWithSceneGraphPriority(remover, front);
-  touches().touchBegan(0, {0, 0});
+  const auto id = touches().listenInTreeOrder(remover, front);
+  touches().press(0, {0, 0});
   // The front listener removes itself while it holds the touch.
   touches().removeListener(id);
-  touches().touchEnded(0, {0, 0});
+  touches().release(0, {0, 0});
   EXPECT_EQ(journal, std::vector<std::string>{"front began"});
   EXPECT_EQ(touches().find(id), nullptr);
 }
@@ -172,7 +170,7 @@ TEST_F(TouchDispatcherTest, NodeDestroyedTakesItsListenersAlong) {
   auto scene = scenetest::runningScene();
   touches().setSceneRoot(scene.get());
   Node* node = scene->addChild(Node::create());
-  const auto id = touches().addListenerWithSceneGraphPriority(probe("n"), node);
+  const auto id = touches().listenInTreeOrder(probe("n"), node);
   ASSERT_NE(touches().find(id), nullptr);
   node->removeFromParent();
   scenetest::steps(1);
@@ -187,39 +185,39 @@ TEST_F(TouchDispatcherTest, ClaimerThatBecomesHiddenGetsACancelInsteadOfAnEnd) {
   auto scene = scenetest::runningScene();
   touches().setSceneRoot(scene.get());
   Node* node = scene->addChild(Node::create());
-  touches().addListenerWithSceneGraphPriority(probe("n"), node);
-  touches().touchBegan(0, {0, 0});
+  touches().listenInTreeOrder(probe("n"), node);
+  touches().press(0, {0, 0});
   node->setVisible(false);
-  touches().touchMoved(0, {1, 1});
-  touches().touchEnded(0, {1, 1});
+  touches().drag(0, {1, 1});
+  touches().release(0, {1, 1});
   EXPECT_EQ(journal, (std::vector<std::string>{"n began", "n cancelled"}));
 }
 
 TEST_F(TouchDispatcherTest, TouchCarriesStartPreviousAndCurrentLocations) {
   auto listener = std::make_shared<TouchListener>();
   std::vector<engine::Touch> seen;
-  listener->onTouchBegan = [&](const engine::Touch& t) {
+  listener->onPress = [&](const engine::Touch& t) {
     seen.push_back(t);
     return true;
   };
-  listener->onTouchMoved = [&](const engine::Touch& t) { seen.push_back(t); };
-  listener->onTouchEnded = [&](const engine::Touch& t) { seen.push_back(t); };
-  touches().addListenerWithFixedPriority(listener, -1);
-  touches().touchBegan(3, {10, 10});
-  touches().touchMoved(3, {15, 12});
-  touches().touchEnded(3, {20, 20});
+  listener->onDrag = [&](const engine::Touch& t) { seen.push_back(t); };
+  listener->onRelease = [&](const engine::Touch& t) { seen.push_back(t); };
+  touches().listenWithPriority(listener, -1);
+  touches().press(3, {10, 10});
+  touches().drag(3, {15, 12});
+  touches().release(3, {20, 20});
   ASSERT_EQ(seen.size(), 3u);
-  EXPECT_EQ(seen[1].getDelta(), (Vec2{5, 2}));
-  EXPECT_EQ(seen[2].previousLocation, (Vec2{15, 12}));
-  EXPECT_EQ(seen[2].startLocation, (Vec2{10, 10}));
+  EXPECT_EQ(seen[1].delta(), (Point{5, 2}));
+  EXPECT_EQ(seen[2].previousLocation, (Point{15, 12}));
+  EXPECT_EQ(seen[2].startLocation, (Point{10, 10}));
   EXPECT_EQ(seen[2].id, 3);
 }
 
 TEST_F(TouchDispatcherTest, InvalidRegistrationsAreRefused) {
   Node node;
-  EXPECT_EQ(touches().addListenerWithSceneGraphPriority(nullptr, &node), 0u);
-  EXPECT_EQ(touches().addListenerWithSceneGraphPriority(probe("x"), nullptr), 0u);
-  EXPECT_EQ(touches().addListenerWithFixedPriority(probe("x"), 0), 0u);
+  EXPECT_EQ(touches().listenInTreeOrder(nullptr, &node), 0u);
+  EXPECT_EQ(touches().listenInTreeOrder(probe("x"), nullptr), 0u);
+  EXPECT_EQ(touches().listenWithPriority(probe("x"), 0), 0u);
   EXPECT_TRUE(logContains("reserved"));
 }
 

@@ -8,8 +8,8 @@
 
 #include "TestEnvironment.h"
 #include "engine/backend/headless/HeadlessLoop.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneRunner.h"
 
 class RunningSceneTest : public GameTest {
  protected:
@@ -18,7 +18,7 @@ class RunningSceneTest : public GameTest {
     loop_ = std::make_unique<engine::HeadlessLoop>(clock());
     auto scene = engine::Scene::create();
     scene_ = scene.get();
-    engine::Director::getInstance().runWithScene(std::move(scene));
+    engine::SceneRunner::getInstance().runFirst(std::move(scene));
   }
   void TearDown() override {
     loop_.reset();

@@ -24,7 +24,7 @@ class ActionsTest : public RunningSceneTest {
   // the game time it took.
   double runToEnd(double dt, int maxSteps = 100000) {
     double time = 0.0;
-    for (int i = 0; i < maxSteps && node_->getNumberOfRunningActions() > 0; ++i) {
+    for (int i = 0; i < maxSteps && node_->runningActionCount() > 0; ++i) {
       MainLoop::getInstance().step(dt);
       time += dt;
     }
@@ -36,11 +36,11 @@ class ActionsTest : public RunningSceneTest {
 };
 
 TEST_F(ActionsTest, SequenceOfDelaysAndMovesEndsWhereAndWhenItShould) {
-  std::vector<std::pair<uint64_t, Vec2>> calls;  // step and position at each callback
+  std::vector<std::pair<uint64_t, Point>> calls;  // step and position at each callback
   auto record = [&] { calls.emplace_back(stepCount(), node().getPosition()); };
-  node().runAction(Sequence::create(DelayTime::create(0.5), MoveTo::create(0.5, Vec2(100, 0)),
-                                    CallFunc::create(record), MoveBy::create(0.25, Vec2(0, 40)),
-                                    CallFunc::create(record)));
+  node().runAction(Sequence::create(Wait::create(0.5), MoveTo::create(0.5, Point(100, 0)),
+                                    Call::create(record), MoveBy::create(0.25, Point(0, 40)),
+                                    Call::create(record)));
   const uint64_t start = stepCount();
 
   // The first frame step starts the clock; 45 more make 0.75 s: halfway
@@ -54,55 +54,54 @@ TEST_F(ActionsTest, SequenceOfDelaysAndMovesEndsWhereAndWhenItShould) {
   steps(15);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].first, start + 60);
-  EXPECT_EQ(calls[0].second, Vec2(100, 0));
+  EXPECT_EQ(calls[0].second, Point(100, 0));
 
   steps(15);  // 1.25 s: the MoveBy (from where MoveTo left the node) ends
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[1].first, start + 75);
-  EXPECT_EQ(node().getPosition(), Vec2(100, 40));
-  EXPECT_EQ(node().getNumberOfRunningActions(), 0u);
+  EXPECT_EQ(node().getPosition(), Point(100, 40));
+  EXPECT_EQ(node().runningActionCount(), 0u);
 }
 
 TEST_F(ActionsTest, DurationDoesNotDependOnTheFrameRate) {
   for (double dt : {1.0 / 60, 1.0 / 30, 1.0 / 24, 0.1}) {
     SCOPED_TRACE(dt);
     node().setPosition(0, 0);
-    node().runAction(Sequence::create(DelayTime::create(0.3), MoveBy::create(0.7, Vec2(70, 0))));
+    node().runAction(Sequence::create(Wait::create(0.3), MoveBy::create(0.7, Point(70, 0))));
     // One step to start, then whole frames covering 1 s.
     EXPECT_NEAR(runToEnd(dt) - dt, 1.0, dt + 1e-9);
-    EXPECT_EQ(node().getPosition(), Vec2(70, 0));
+    EXPECT_EQ(node().getPosition(), Point(70, 0));
   }
 }
 
 TEST_F(ActionsTest, LongFrameRunsEveryDuePartInOrderAndInstantsOnce) {
   std::string order;
-  node().runAction(Sequence::create(CallFunc::create([&] { order += "a"; }), DelayTime::create(0.1),
-                                    CallFunc::create([&] { order += "b"; }),
-                                    MoveTo::create(0.2, Vec2(5, 5)),
-                                    CallFunc::create([&] { order += "c"; }), DelayTime::create(5.0),
-                                    CallFunc::create([&] { order += "d"; })));
+  node().runAction(Sequence::create(
+      Call::create([&] { order += "a"; }), Wait::create(0.1), Call::create([&] { order += "b"; }),
+      MoveTo::create(0.2, Point(5, 5)), Call::create([&] { order += "c"; }), Wait::create(5.0),
+      Call::create([&] { order += "d"; })));
   MainLoop::getInstance().step(1.0 / 60);
   EXPECT_EQ(order, "a");
   MainLoop::getInstance().step(2.0);
   EXPECT_EQ(order, "abc");
-  EXPECT_EQ(node().getPosition(), Vec2(5, 5));
+  EXPECT_EQ(node().getPosition(), Point(5, 5));
   MainLoop::getInstance().step(10.0);
   EXPECT_EQ(order, "abcd");
-  EXPECT_EQ(node().getNumberOfRunningActions(), 0u);
+  EXPECT_EQ(node().runningActionCount(), 0u);
 }
 
-TEST_F(ActionsTest, SpawnRunsSideBySideForTheLongestDuration) {
+TEST_F(ActionsTest, TogetherRunsSideBySideForTheLongestDuration) {
   int calls = 0;
-  node().runAction(Spawn::create(MoveTo::create(1.0, Vec2(60, 0)), FadeOut::create(0.5),
-                                 CallFunc::create([&] { ++calls; })));
+  node().runAction(Together::create(MoveTo::create(1.0, Point(60, 0)), FadeOut::create(0.5),
+                                    Call::create([&] { ++calls; })));
   steps(1);
   EXPECT_EQ(calls, 1);
   steps(30);
   EXPECT_EQ(node().getOpacity(), 0);
   EXPECT_NEAR(node().getPositionX(), 30.0f, 1e-3);
   steps(30);
-  EXPECT_EQ(node().getPosition(), Vec2(60, 0));
-  EXPECT_EQ(node().getNumberOfRunningActions(), 0u);
+  EXPECT_EQ(node().getPosition(), Point(60, 0));
+  EXPECT_EQ(node().runningActionCount(), 0u);
   EXPECT_EQ(calls, 1);
 }
 
@@ -110,7 +109,7 @@ TEST_F(ActionsTest, SpawnRunsSideBySideForTheLongestDuration) {
 TEST_F(ActionsTest, PropertyActionsHalfASecondInAndAtTheEnd) {
   struct Case {
     std::string name;
-    std::function<std::unique_ptr<ActionInterval>()> make;
+    std::function<std::unique_ptr<TimedAction>()> make;
     std::function<void(Node&)> atHalf;
     std::function<void(Node&)> atEnd;
   };
@@ -135,30 +134,30 @@ TEST_F(ActionsTest, PropertyActionsHalfASecondInAndAtTheEnd) {
        [](Node& n) { EXPECT_EQ(n.getOpacity(), 255); }},
       {"TintTo", [] { return TintTo::create(1.0, 55, 255, 0); },
        [](Node& n) {
-         EXPECT_EQ(n.getColor(), (Color3B{155, 255, 128}));
+         EXPECT_EQ(n.getColor(), (Rgb{155, 255, 128}));
        },
        [](Node& n) {
-         EXPECT_EQ(n.getColor(), (Color3B{55, 255, 0}));
+         EXPECT_EQ(n.getColor(), (Rgb{55, 255, 0}));
        }},
-      {"JumpBy", [] { return JumpBy::create(1.0, Vec2(100, 0), 40.0f, 1); },
+      {"JumpBy", [] { return JumpBy::create(1.0, Point(100, 0), 40.0f, 1); },
        [](Node& n) {
          EXPECT_NEAR(n.getPositionX(), 50.0f, 1e-3);
          EXPECT_NEAR(n.getPositionY(), 40.0f, 1e-3);
        },
-       [](Node& n) { EXPECT_EQ(n.getPosition(), Vec2(100, 0)); }},
-      {"JumpTo two hops", [] { return JumpTo::create(1.0, Vec2(0, 20), 10.0f, 2); },
+       [](Node& n) { EXPECT_EQ(n.getPosition(), Point(100, 0)); }},
+      {"JumpTo two hops", [] { return JumpTo::create(1.0, Point(0, 20), 10.0f, 2); },
        // Between the hops the node touches the straight line.
        [](Node& n) { EXPECT_NEAR(n.getPositionY(), 10.0f, 1e-3); },
-       [](Node& n) { EXPECT_EQ(n.getPosition(), Vec2(0, 20)); }},
-      {"BezierTo",
+       [](Node& n) { EXPECT_EQ(n.getPosition(), Point(0, 20)); }},
+      {"CurveTo",
        [] {
-         return BezierTo::create(1.0, {Vec2(0, 80), Vec2(80, 80), Vec2(80, 0)});
+         return CurveTo::create(1.0, {Point(0, 80), Point(80, 80), Point(80, 0)});
        },
        [](Node& n) {
          EXPECT_NEAR(n.getPositionX(), 40.0f, 1e-3);
          EXPECT_NEAR(n.getPositionY(), 60.0f, 1e-3);
        },
-       [](Node& n) { EXPECT_EQ(n.getPosition(), Vec2(80, 0)); }},
+       [](Node& n) { EXPECT_EQ(n.getPosition(), Point(80, 0)); }},
       {"Blink", [] { return Blink::create(0.8, 2); },
        [](Node& n) { EXPECT_FALSE(n.isVisible()); },  // first quarter of the second blink
        [](Node& n) { EXPECT_TRUE(n.isVisible()); }},
@@ -171,19 +170,18 @@ TEST_F(ActionsTest, PropertyActionsHalfASecondInAndAtTheEnd) {
     c.atHalf(*n);
     steps(30);
     c.atEnd(*n);
-    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(n->runningActionCount(), 0u);
   }
 }
 
 TEST_F(ActionsTest, AbsoluteMovesLandExactlyOnTheirEnd) {
   // From (100, 100), start + (end - start) rounds to 0.0999985 and 0.300003
   // in float; the absolute moves must still end on the very point asked for.
-  const Vec2 end(0.1f, 0.3f);
-  const std::vector<std::pair<std::string, std::function<std::unique_ptr<ActionInterval>()>>>
-      cases = {
-          {"MoveTo", [&] { return MoveTo::create(0.5, end); }},
-          {"JumpTo", [&] { return JumpTo::create(0.5, end, 10.0f, 2); }},
-      };
+  const Point end(0.1f, 0.3f);
+  const std::vector<std::pair<std::string, std::function<std::unique_ptr<TimedAction>()>>> cases = {
+      {"MoveTo", [&] { return MoveTo::create(0.5, end); }},
+      {"JumpTo", [&] { return JumpTo::create(0.5, end, 10.0f, 2); }},
+  };
   for (const auto& [name, make] : cases) {
     SCOPED_TRACE(name);
     node().setPosition(100, 100);
@@ -202,7 +200,7 @@ TEST_F(ActionsTest, BlinkStoppedMidwayRestoresVisibility) {
 }
 
 TEST_F(ActionsTest, ShowAndHide) {
-  node().runAction(Sequence::create(Hide::create(), DelayTime::create(0.1), Show::create()));
+  node().runAction(Sequence::create(Hide::create(), Wait::create(0.1), Show::create()));
   steps(1);
   EXPECT_FALSE(node().isVisible());
   steps(6);
@@ -250,19 +248,19 @@ TEST_F(ActionsTest, EaseCurvesAtFixedPoints) {
 }
 
 TEST_F(ActionsTest, EasedActionIsBentButLandsOnTheEnd) {
-  node().runAction(EaseIn::create(MoveTo::create(1.0, Vec2(100, 0)), 2.0));
+  node().runAction(SlowIn::create(MoveTo::create(1.0, Point(100, 0)), 2.0));
   steps(31);
   EXPECT_NEAR(node().getPositionX(), 25.0f, 1e-3);
   steps(30);
-  EXPECT_EQ(node().getPosition(), Vec2(100, 0));
+  EXPECT_EQ(node().getPosition(), Point(100, 0));
 
-  node().runAction(EaseBounceOut::create(MoveTo::create(1.0, Vec2(0, 0))));
+  node().runAction(BounceOut::create(MoveTo::create(1.0, Point(0, 0))));
   steps(61);
-  EXPECT_EQ(node().getPosition(), Vec2(0, 0));
+  EXPECT_EQ(node().getPosition(), Point(0, 0));
 }
 
 TEST_F(ActionsTest, EaseWithoutPositiveRateIsLinear) {
-  node().runAction(EaseOut::create(MoveTo::create(1.0, Vec2(100, 0)), 0.0));
+  node().runAction(SlowOut::create(MoveTo::create(1.0, Point(100, 0)), 0.0));
   EXPECT_TRUE(logContains("rate"));
   steps(31);
   EXPECT_NEAR(node().getPositionX(), 50.0f, 1e-3);
@@ -271,35 +269,35 @@ TEST_F(ActionsTest, EaseWithoutPositiveRateIsLinear) {
 TEST_F(ActionsTest, RepeatRunsItsCountAndRestartsRelativeActions) {
   int calls = 0;
   node().runAction(Repeat::create(
-      Sequence::create(CallFunc::create([&] { ++calls; }), MoveBy::create(0.1, Vec2(10, 0))), 3));
+      Sequence::create(Call::create([&] { ++calls; }), MoveBy::create(0.1, Point(10, 0))), 3));
   MainLoop::getInstance().step(1.0);  // starts
   MainLoop::getInstance().step(1.0);  // one long frame covers all three cycles
   EXPECT_EQ(calls, 3);
-  EXPECT_EQ(node().getPosition(), Vec2(30, 0));
-  EXPECT_EQ(node().getNumberOfRunningActions(), 0u);
+  EXPECT_EQ(node().getPosition(), Point(30, 0));
+  EXPECT_EQ(node().runningActionCount(), 0u);
 
   // Zero times: nothing happens, and the action is over at once.
-  node().runAction(Repeat::create(CallFunc::create([&] { ++calls; }), 0));
+  node().runAction(Repeat::create(Call::create([&] { ++calls; }), 0));
   steps(2);
   EXPECT_EQ(calls, 3);
-  EXPECT_EQ(node().getNumberOfRunningActions(), 0u);
+  EXPECT_EQ(node().runningActionCount(), 0u);
 }
 
 TEST_F(ActionsTest, RepeatInsideSequenceTakesItsFullTime) {
   bool after = false;
-  node().runAction(Sequence::create(Repeat::create(DelayTime::create(0.25), 4),
-                                    CallFunc::create([&] { after = true; })));
+  node().runAction(
+      Sequence::create(Repeat::create(Wait::create(0.25), 4), Call::create([&] { after = true; })));
   steps(60);
   EXPECT_FALSE(after);
   steps(1);
   EXPECT_TRUE(after);
 }
 
-TEST_F(ActionsTest, RepeatForeverKeepsItsRhythmAndStopsOnlyWhenStopped) {
+TEST_F(ActionsTest, ForeverKeepsItsRhythmAndStopsOnlyWhenStopped) {
   int calls = 0;
   // "At once and again every 0.25 s".
-  Action* forever = node().runAction(RepeatForever::create(
-      Sequence::create(CallFunc::create([&] { ++calls; }), DelayTime::create(0.25))));
+  Action* forever = node().runAction(
+      Forever::create(Sequence::create(Call::create([&] { ++calls; }), Wait::create(0.25))));
   steps(1);
   EXPECT_EQ(calls, 1);
   steps(60);  // one second: four more cycles begin
@@ -314,9 +312,9 @@ TEST_F(ActionsTest, RepeatForeverKeepsItsRhythmAndStopsOnlyWhenStopped) {
 
 TEST_F(ActionsTest, RemoveSelfTakesTheNodeOutAndNothingAfterItRuns) {
   bool ranAfter = false;
-  Node::Ref ref = node().ref();
-  node().runAction(Sequence::create(DelayTime::create(0.1), RemoveSelf::create(),
-                                    CallFunc::create([&] { ranAfter = true; })));
+  Node::Handle ref = node().handle();
+  node().runAction(Sequence::create(Wait::create(0.1), RemoveSelf::create(),
+                                    Call::create([&] { ranAfter = true; })));
   steps(6);
   EXPECT_EQ(node().getParent(), &scene());
   steps(1);
@@ -328,18 +326,18 @@ TEST_F(ActionsTest, RemoveSelfTakesTheNodeOutAndNothingAfterItRuns) {
 
 TEST_F(ActionsTest, CallbackThatStopsTheNodesActionsEndsTheSequence) {
   int calls = 0;
-  node().runAction(Sequence::create(CallFunc::create([&] {
+  node().runAction(Sequence::create(Call::create([&] {
                                       ++calls;
                                       node().stopAllActions();
                                     }),
-                                    CallFunc::create([&] { ++calls; })));
+                                    Call::create([&] { ++calls; })));
   steps(3);
   EXPECT_EQ(calls, 1);
-  EXPECT_EQ(node().getNumberOfRunningActions(), 0u);
+  EXPECT_EQ(node().runningActionCount(), 0u);
 }
 
 TEST_F(ActionsTest, TagsFindAndStopOneAction) {
-  auto move = MoveBy::create(1.0, Vec2(60, 0));
+  auto move = MoveBy::create(1.0, Point(60, 0));
   move->setTag(7);
   Action* tagged = node().runAction(std::move(move));
   node().runAction(FadeOut::create(1.0));
@@ -349,7 +347,7 @@ TEST_F(ActionsTest, TagsFindAndStopOneAction) {
   steps(31);
   node().stopActionByTag(7);
   EXPECT_EQ(node().getActionByTag(7), nullptr);
-  const Vec2 stoppedAt = node().getPosition();
+  const Point stoppedAt = node().getPosition();
   EXPECT_NEAR(stoppedAt.x, 30.0f, 1e-3);
   steps(30);
   EXPECT_EQ(node().getPosition(), stoppedAt);  // the move is gone, the fade went on
@@ -358,10 +356,10 @@ TEST_F(ActionsTest, TagsFindAndStopOneAction) {
 
 TEST_F(ActionsTest, NullPartsAreDroppedWithALogLine) {
   std::unique_ptr<MoveTo> none;
-  node().runAction(Sequence::create(std::move(none), MoveTo::create(0.1, Vec2(1, 1))));
+  node().runAction(Sequence::create(std::move(none), MoveTo::create(0.1, Point(1, 1))));
   EXPECT_TRUE(logContains("null action"));
   steps(7);
-  EXPECT_EQ(node().getPosition(), Vec2(1, 1));
+  EXPECT_EQ(node().getPosition(), Point(1, 1));
 }
 
 }  // namespace

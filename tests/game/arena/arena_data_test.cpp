@@ -5,8 +5,8 @@
 #include "TestEnvironment.h"
 #include "arena/ArenaData.h"
 #include "arena/ArenaWeek.h"
-#include "engine/anim/ResourceManager.h"
-#include "engine/core/FileUtils.h"
+#include "engine/anim/AnimationLibrary.h"
+#include "engine/core/Files.h"
 #include "roster/CharaData.h"
 #include "state/AppData.h"
 
@@ -54,7 +54,7 @@ TEST_F(ArenaTest, LadderStartsAtTheRoundAskedFor) {
   EXPECT_EQ(engine::valueAt(round, "attack_point").asString(), "0");
   EXPECT_EQ(engine::valueAt(round, "attack_count").asString(), "0");
   EXPECT_EQ(arena().getLastBattleDate(), 0.0);
-  EXPECT_TRUE(engine::FileUtils::getInstance().isFileExist(savePath()));
+  EXPECT_TRUE(engine::Files::getInstance().fileExists(savePath()));
   // An existing save is loaded as it is, whatever round is asked for.
   restart();
   EXPECT_EQ(arena().getCurrentArenaRound(), 3);
@@ -179,7 +179,7 @@ TEST_F(ArenaTest, EveryEnemyOfTheTableHasItsAnimationRegistered) {
     writeContent("ss/" + set + "/sheet.png", sheet);
   }
   start();
-  auto& resources = engine::anim::ResourceManager::getInstance();
+  auto& resources = engine::anim::AnimationLibrary::getInstance();
   for (const char* set : {"chara3", "chara4", "chara5"})
     EXPECT_EQ(resources.pathOf(set), std::string("ss/") + set + "/" + set + ".ssbp");
 }

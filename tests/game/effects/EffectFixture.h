@@ -121,10 +121,9 @@ class EffectTest : public GameTest {
   // Texts of one custom event, in the order sent.
   std::vector<std::string>& listen(const std::string& event) {
     auto* texts = &heard_[event];
-    engine::EventDispatcher::getInstance().addCustomEventListener(
-        event, [texts](const engine::Value* payload) {
-          texts->push_back(payload ? payload->asString() : std::string());
-        });
+    engine::EventDispatcher::getInstance().listen(event, [texts](const engine::Value* payload) {
+      texts->push_back(payload ? payload->asString() : std::string());
+    });
     return *texts;
   }
 

@@ -1,6 +1,6 @@
 #include "EffectFixture.h"
 #include "effects/OtherEffectData.h"
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 #include "engine/event/MainThreadQueue.h"
 #include "roster/CharaData.h"
 
@@ -218,7 +218,7 @@ TEST_F(AggregationTest, TheReincarnationKeepMultipliesItsTargetUntilTheNextReset
   ItemData::getInstance().levelupItem("2");
   OtherEffectData::getInstance().updateStrengthReincarnation();
   engine::ValueMap kept =
-      engine::valueAt(ItemData::getInstance().getItem("1"), "riset_other_item_value").asValueMap();
+      engine::valueAt(ItemData::getInstance().getItem("1"), "riset_other_item_value").asMap();
   EXPECT_EQ(engine::valueAt(kept, "item_config_no").asInt(), 46);
   EXPECT_DOUBLE_EQ(ItemData::getInstance().getEffect(ZtIcCharaAtK), 3.0);
   goToStage(4);  // outside the kept stage range
@@ -325,7 +325,7 @@ TEST_F(CrossStoreTest, AKeptValueComesOnlyFromAChosenCompanion) {
   restartOnSameFiles();
   initializeStores();
   engine::ValueMap kept =
-      engine::valueAt(MagicData::getInstance().getItem("1"), "riset_other_item_value").asValueMap();
+      engine::valueAt(MagicData::getInstance().getItem("1"), "riset_other_item_value").asMap();
   EXPECT_EQ(engine::valueAt(kept, "item_config_no").asInt(), 53);
   EXPECT_EQ(engine::valueAt(kept, "item_value").asString(), "150");
 }

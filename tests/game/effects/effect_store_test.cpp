@@ -1,5 +1,5 @@
 #include "EffectFixture.h"
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 #include "missions/MissionData.h"
 
 namespace {
@@ -68,7 +68,7 @@ TEST_F(EffectTest, ACompanionCountsItsMissionOnceWithItsAttribute) {
   MonsterData::getInstance().levelupMonster(3, "4");
   engine::ValueMap mission = MissionData::getInstance().getMission("2");
   EXPECT_EQ(intField(mission, "mission_count"), 1);
-  const engine::ValueVector& counted = engine::valueAt(mission, "mission_info").asValueVector();
+  const engine::ValueVector& counted = engine::valueAt(mission, "mission_info").asVector();
   ASSERT_EQ(counted.size(), 1u);
   EXPECT_EQ(counted[0].asString(), "3_4");
   EXPECT_EQ(text(MonsterData::getInstance().getMonster(3, "4"), "next_item_txt1"), "text3");
@@ -95,11 +95,11 @@ TEST_F(EffectTest, ReincarnationClearsOnlyTheKeptValue) {
   initializeStores();
   ItemData& items = ItemData::getInstance();
   items.levelupItem("1");
-  items.getItemList()[0].asValueMap()["riset_other_item_value"] =
+  items.getItemList()[0].asMap()["riset_other_item_value"] =
       engine::ValueMap{{"item_value", engine::Value("150")}};
   items.reInitialize();
   engine::ValueMap item = items.getItem("1");
-  EXPECT_TRUE(engine::valueAt(item, "riset_other_item_value").asValueMap().empty());
+  EXPECT_TRUE(engine::valueAt(item, "riset_other_item_value").asMap().empty());
   EXPECT_EQ(intField(item, "item_lv"), 1);
   EXPECT_EQ(intField(item, "valid_flag"), 1);
 }
@@ -217,8 +217,7 @@ TEST_P(EffectMemberMergeTest, AContentUpdateCarriesTheMembersProgress) {
   EXPECT_DOUBLE_EQ(engine::valueAt(first, "item_use_count").asDouble(), 2.5);
   EXPECT_EQ(intField(first, "valid_flag"), 1);
   EXPECT_DOUBLE_EQ(engine::valueAt(first, "other_item_value").asDouble(), 150.0);
-  EXPECT_EQ(text(engine::valueAt(first, "riset_other_item_value").asValueMap(), "item_value"),
-            "120");
+  EXPECT_EQ(text(engine::valueAt(first, "riset_other_item_value").asMap(), "item_value"), "120");
   EXPECT_EQ(text(first, "next_item_txt1"), c.carriesNextText ? "old text" : "text2");
   EXPECT_EQ(intField(first, "selected_flag"), c.carriesSelection ? 1 : 0);
   // The configuration comes from the new master.

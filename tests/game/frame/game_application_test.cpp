@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/ResourceManager.h"
-#include "engine/audio/AudioEngine.h"
+#include "engine/anim/AnimationLibrary.h"
+#include "engine/audio/AudioOutput.h"
 #include "engine/audio/SilentAudio.h"
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 #include "engine/core/UserDefault.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/MainLoop.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneRunner.h"
 #include "engine/scene/Transition.h"
 #include "frame/Common.h"
 #include "frame/Csv.h"
@@ -46,10 +46,9 @@ class GameApplicationTest : public RosterTest {
          {GameApplication::kEventBackgroundQuestReword, GameApplication::kEventBackgroundLoginBonus,
           GameApplication::kEventStartDropItem, GameApplication::kEventStopDropItem}) {
       Heard* heard = &heard_[event];
-      engine::EventDispatcher::getInstance().addCustomEventListener(
-          event, [heard](const engine::Value* payload) {
-            heard->push_back(payload ? std::optional<double>(payload->asDouble()) : std::nullopt);
-          });
+      engine::EventDispatcher::getInstance().listen(event, [heard](const engine::Value* payload) {
+        heard->push_back(payload ? std::optional<double>(payload->asDouble()) : std::nullopt);
+      });
     }
   }
 
@@ -82,8 +81,8 @@ class GameApplicationTest : public RosterTest {
   }
 
   void setStamina(int value, int64_t nextUpdate) {
-    defaults().setIntegerForKey(UserDefaultKeys::kStaminaValue, value);
-    defaults().setIntegerForKey(UserDefaultKeys::kStaminaNextUpdate, static_cast<int>(nextUpdate));
+    defaults().setInt(UserDefaultKeys::kStaminaValue, value);
+    defaults().setInt(UserDefaultKeys::kStaminaNextUpdate, static_cast<int>(nextUpdate));
   }
 
  private:
@@ -94,8 +93,8 @@ TEST_F(GameApplicationTest, LaunchPreparesTheGameAndStartsUpOnTheFirstFrame) {
   ZTNative::setLocalNotification("old", 60, 1);
   ZTNative::setLocalNotification("old", 60, 3);
   ZTNative::setLocalNotification("other", 60, 7);
-  engine::anim::ResourceManager::getInstance().createEffectBuffer(1);
-  engine::FileUtils::getInstance().setSearchPaths({});
+  engine::anim::AnimationLibrary::getInstance().reserveEffects(1);
+  engine::Files::getInstance().setSearchDirs({});
   std::vector<bool> firstRuns;
   app().setNextSceneFactory([&firstRuns](const StartUpResult& result) {
     firstRuns.push_back(result.firstRun);
@@ -106,24 +105,23 @@ TEST_F(GameApplicationTest, LaunchPreparesTheGameAndStartsUpOnTheFirstFrame) {
 
   EXPECT_FALSE(app().isInBackground());
   EXPECT_TRUE(DesktopHost::getInstance().isMovieRewordRegistered());
-  EXPECT_EQ(engine::anim::ResourceManager::getInstance().effectBufferSize(), 1024);
-  EXPECT_EQ(defaults().getIntegerForKey(UserDefaultKeys::kSelectGlobalMenu), 2);
-  EXPECT_EQ(engine::FileUtils::getInstance().getSearchPaths().front(),
-            writable() + "assets/sounds/");
+  EXPECT_EQ(engine::anim::AnimationLibrary::getInstance().reservedEffects(), 1024);
+  EXPECT_EQ(defaults().getInt(UserDefaultKeys::kSelectGlobalMenu), 2);
+  EXPECT_EQ(engine::Files::getInstance().searchDirs().front(), writable() + "assets/sounds/");
   EXPECT_EQ(notifications().size(), 1u) << "only ids 1, 2 and 3 are the game's to cancel";
   EXPECT_EQ(notifications().count(7), 1u);
-  engine::Scene* first = engine::Director::getInstance().getRunningScene();
+  engine::Scene* first = engine::SceneRunner::getInstance().current();
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(firstRuns.empty()) << "the start-up waits for the first frame";
 
   engine::MainLoop::getInstance().step(1.0 / 60);
   EXPECT_EQ(firstRuns, std::vector<bool>{true});
-  EXPECT_EQ(defaults().getDoubleForKey(UserDefaultKeys::kRunningCount), 1.0);
+  EXPECT_EQ(defaults().getDouble(UserDefaultKeys::kRunningCount), 1.0);
   for (int frame = 0; frame < 60; ++frame)
     engine::MainLoop::getInstance().step(1.0 / 60);
   EXPECT_EQ(firstRuns.size(), 1u) << "the start-up runs once";
-  EXPECT_NE(engine::Director::getInstance().getRunningScene(), first);
-  EXPECT_FALSE(engine::Director::getInstance().isInTransition());
+  EXPECT_NE(engine::SceneRunner::getInstance().current(), first);
+  EXPECT_FALSE(engine::SceneRunner::getInstance().inTransition());
 
   // The host's answers reach the game: a finished video pays its jewels.
   ZTNative::requestMovieReword(0, 40);
@@ -145,7 +143,7 @@ TEST_F(GameApplicationTest, TheFirstStartCrossFadesToTheOpeningLaterOnesSweepToT
     SCOPED_TRACE(testing::Message() << c.previousRuns << " starts before");
     restartOnSameFiles();
     DesktopHost::install();
-    defaults().setDoubleForKey(UserDefaultKeys::kRunningCount, c.previousRuns);
+    defaults().setDouble(UserDefaultKeys::kRunningCount, c.previousRuns);
     std::optional<StartUpNextScene> next;
     app().setNextSceneFactory([&next](const StartUpResult& result) {
       next = result.next;
@@ -155,9 +153,9 @@ TEST_F(GameApplicationTest, TheFirstStartCrossFadesToTheOpeningLaterOnesSweepToT
     engine::MainLoop::getInstance().step(1.0 / 60);
 
     EXPECT_EQ(next, c.next);
-    engine::Scene* shown = engine::Director::getInstance().getRunningScene();
+    engine::Scene* shown = engine::SceneRunner::getInstance().current();
     EXPECT_EQ(dynamic_cast<engine::CrossFadeTransition*>(shown) != nullptr, c.crossFade);
-    EXPECT_EQ(dynamic_cast<engine::ProgressInOutTransition*>(shown) != nullptr, !c.crossFade);
+    EXPECT_EQ(dynamic_cast<engine::OpeningBoxTransition*>(shown) != nullptr, !c.crossFade);
   }
 }
 
@@ -167,12 +165,12 @@ TEST_F(GameApplicationTest, BackgroundStopsTheGameAndNotifiesOnlyAfterTheFirstSt
 
   app().applicationDidEnterBackground();
   EXPECT_TRUE(app().isInBackground());
-  EXPECT_FALSE(engine::MainLoop::getInstance().isAnimating());
-  EXPECT_FALSE(engine::AudioEngine::current().isBackgroundMusicPlaying());
+  EXPECT_FALSE(engine::MainLoop::getInstance().framesRunning());
+  EXPECT_FALSE(engine::AudioOutput::current().isMusicPlaying());
   EXPECT_EQ(heard(GameApplication::kEventStopDropItem), Heard{std::nullopt});
   EXPECT_TRUE(notifications().empty()) << "no completed start yet";
 
-  defaults().setDoubleForKey(UserDefaultKeys::kRunningCount, 1);
+  defaults().setDouble(UserDefaultKeys::kRunningCount, 1);
   app().applicationDidEnterBackground();
   const int64_t now = clock().nowSeconds();
   ASSERT_EQ(notifications().size(), 3u);
@@ -218,7 +216,7 @@ TEST_F(GameApplicationTest, NotificationRowsWithTimesTheHostCannotTakeAreSkipped
               "3,遠すぎ,99999999999"});
   Csv::forgetAll();
   setStamina(1, clock().nowSeconds() + 100);
-  defaults().setDoubleForKey(UserDefaultKeys::kRunningCount, 1);
+  defaults().setDouble(UserDefaultKeys::kRunningCount, 1);
 
   app().applicationDidEnterBackground();
   ASSERT_EQ(notifications().size(), 1u) << "only the readable row";
@@ -253,7 +251,7 @@ TEST_F(GameApplicationTest, ForegroundCreditsTheTimeAwayByEvents) {
     if (!c.withBusiness) QuestData::getInstance().reInitialize();
     const int lastTick =
         c.lastTickAgo ? static_cast<int>(clock().nowSeconds() - *c.lastTickAgo) : 0;
-    defaults().setIntegerForKey(UserDefaultKeys::kQuestLastUpdateTime, lastTick);
+    defaults().setInt(UserDefaultKeys::kQuestLastUpdateTime, lastTick);
     if (c.background) app().applicationDidEnterBackground();
 
     app().applicationWillEnterForeground();
@@ -261,14 +259,14 @@ TEST_F(GameApplicationTest, ForegroundCreditsTheTimeAwayByEvents) {
     EXPECT_EQ(heard(GameApplication::kEventBackgroundLoginBonus), c.login);
     EXPECT_EQ(heard(GameApplication::kEventStartDropItem), c.drops);
     EXPECT_FALSE(app().isInBackground());
-    EXPECT_TRUE(engine::MainLoop::getInstance().isAnimating());
+    EXPECT_TRUE(engine::MainLoop::getInstance().framesRunning());
   }
 }
 
 TEST_F(GameApplicationTest, ForegroundWhileAVideoShowsLeavesEverythingStopped) {
   runOneBusinessAllDay();
-  defaults().setIntegerForKey(UserDefaultKeys::kQuestLastUpdateTime,
-                              static_cast<int>(clock().nowSeconds() - 100));
+  defaults().setInt(UserDefaultKeys::kQuestLastUpdateTime,
+                    static_cast<int>(clock().nowSeconds() - 100));
   Sound::play(ZT_SOUND_BGM_TOP);
   ZTNative::setMovieReword();
   ZTNative::requestMovieReword(1, 100);
@@ -278,8 +276,8 @@ TEST_F(GameApplicationTest, ForegroundWhileAVideoShowsLeavesEverythingStopped) {
 
   app().applicationWillEnterForeground();
   EXPECT_TRUE(app().isInBackground());
-  EXPECT_FALSE(engine::MainLoop::getInstance().isAnimating());
-  EXPECT_FALSE(engine::AudioEngine::current().isBackgroundMusicPlaying());
+  EXPECT_FALSE(engine::MainLoop::getInstance().framesRunning());
+  EXPECT_FALSE(engine::AudioOutput::current().isMusicPlaying());
   EXPECT_EQ(eventsHeard(), 0u);
 
   // Once the video has closed, the next return comes back in full.
@@ -288,8 +286,8 @@ TEST_F(GameApplicationTest, ForegroundWhileAVideoShowsLeavesEverythingStopped) {
   ASSERT_FALSE(ZTNative::isShowMovieReword());
   app().applicationWillEnterForeground();
   EXPECT_FALSE(app().isInBackground());
-  EXPECT_TRUE(engine::MainLoop::getInstance().isAnimating());
-  EXPECT_TRUE(engine::AudioEngine::current().isBackgroundMusicPlaying());
+  EXPECT_TRUE(engine::MainLoop::getInstance().framesRunning());
+  EXPECT_TRUE(engine::AudioOutput::current().isMusicPlaying());
   EXPECT_EQ(heard(GameApplication::kEventBackgroundQuestReword), Heard{21.0});
   EXPECT_EQ(heard(GameApplication::kEventStartDropItem), Heard{110.0});
 }

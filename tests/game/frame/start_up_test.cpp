@@ -11,7 +11,7 @@
 #include "TestEnvironment.h"
 #include "engine/action/Action.h"
 #include "engine/core/AtomicFile.h"
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/UserDefault.h"
 #include "engine/scene/Node.h"
@@ -64,7 +64,7 @@ class StartUpTest : public GameTest {
   // The packaged roots behind the test's own; the sounds the updater would
   // have downloaded into the writable directory.
   void useContent() {
-    engine::FileUtils::getInstance().setContentRoots(
+    engine::Files::getInstance().setContentRoots(
         {contentRoot(), ZENTREL_CONTENT_DIR, ZENTREL_GENERATED_DIR});
     namespace fs = std::filesystem;
     const fs::path downloaded = writable() + "assets/sounds";
@@ -84,7 +84,7 @@ class StartUpTest : public GameTest {
   }
 
   static engine::UserDefault& defaults() { return engine::UserDefault::getInstance(); }
-  static double runCount() { return defaults().getDoubleForKey(UserDefaultKeys::kRunningCount); }
+  static double runCount() { return defaults().getDouble(UserDefaultKeys::kRunningCount); }
 
   Steps steps_;
   std::vector<std::string> complaints_;
@@ -105,8 +105,8 @@ TEST_F(StartUpTest, StoresStartInOrderAndMergeNewContentOnlyAfterTheFirstRun) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     restart();
-    defaults().setDoubleForKey(UserDefaultKeys::kRunningCount, c.previousRuns);
-    defaults().setIntegerForKey(UserDefaultKeys::kStaminaValue, 1);
+    defaults().setDouble(UserDefaultKeys::kRunningCount, c.previousRuns);
+    defaults().setInt(UserDefaultKeys::kStaminaValue, 1);
     Steps expected = everyStore(Step::Initialize);
     if (c.updates) {
       Steps updates = everyStore(Step::Update);
@@ -133,8 +133,8 @@ TEST_F(StartUpTest, ARunCountNoStartCouldHaveWrittenCountsAsTheFirstStart) {
   for (double stored : {-3.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
     SCOPED_TRACE(stored);
     restart();
-    defaults().setDoubleForKey(UserDefaultKeys::kRunningCount, stored);
-    defaults().setIntegerForKey(UserDefaultKeys::kStaminaValue, 1);
+    defaults().setDouble(UserDefaultKeys::kRunningCount, stored);
+    defaults().setInt(UserDefaultKeys::kStaminaValue, 1);
     complaints_.clear();
 
     StartUpResult result = run(true);
@@ -156,8 +156,7 @@ TEST_F(StartUpTest, NewContentIsReadAfreshAndMergedIntoTheSaves) {
   StartUpResult first = run(false);
   ASSERT_TRUE(first.firstRun);
   auto shopName = [] {
-    return engine::valueAt(ShopData::getInstance().getShopDataList().at(0).asValueMap(),
-                           "shop_name")
+    return engine::valueAt(ShopData::getInstance().getShopDataList().at(0).asMap(), "shop_name")
         .asString();
   };
   const std::string packagedName = shopName();
@@ -177,7 +176,7 @@ TEST_F(StartUpTest, NewContentIsReadAfreshAndMergedIntoTheSaves) {
   EXPECT_EQ(steps_.size(), 2 * kStoreOrder.size());
   EXPECT_EQ(shopName(), "新しい品");
   EXPECT_EQ(later.musicFade, nullptr);
-  EXPECT_EQ(carrier.getNumberOfRunningActions(), 1u) << "the fade runs on the carrier";
+  EXPECT_EQ(carrier.runningActionCount(), 1u) << "the fade runs on the carrier";
   EXPECT_EQ(runCount(), 2);
   EXPECT_TRUE(complaints_.empty())
       << complaints_.size()

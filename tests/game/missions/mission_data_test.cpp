@@ -1,6 +1,6 @@
 #include "missions/MissionData.h"
 
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 #include "game/roster/RosterFixture.h"
 
 namespace {
@@ -70,9 +70,9 @@ TEST_F(MissionDataTest, NamedUnitsCountEachNameOnce) {
     EXPECT_EQ(field(companion, "mission_count").asDouble(), c.countAfter);
     EXPECT_EQ(field(companion, "mission_receive_flag").asInt(), c.claimable);
   }
-  EXPECT_EQ(field(mission("2"), "mission_info").asValueVector().size(), 3u);
+  EXPECT_EQ(field(mission("2"), "mission_info").asVector().size(), 3u);
   // The count is kept as a double once counted.
-  EXPECT_EQ(field(mission("2"), "mission_count").getType(), engine::Value::Type::Double);
+  EXPECT_EQ(field(mission("2"), "mission_count").kind(), engine::Value::Type::Double);
 }
 
 TEST_F(MissionDataTest, CountsWithoutAMissionOrWithACountedNameWriteNothing) {

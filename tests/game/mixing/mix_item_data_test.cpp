@@ -7,7 +7,7 @@
 #include <set>
 
 #include "engine/core/AtomicFile.h"
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 #include "engine/core/Plist.h"
 #include "game/mixing/MixFixture.h"
 
@@ -30,8 +30,7 @@ class MixItemDataTest : public MixTest {
       mix().setDropFrameItem(i, id);
   }
   bool saveExists() const {
-    return engine::FileUtils::getInstance().isFileExist(writable() +
-                                                        "ztmaster/mixitem_master.plist");
+    return engine::Files::getInstance().fileExists(writable() + "ztmaster/mixitem_master.plist");
   }
 };
 
@@ -50,7 +49,7 @@ TEST_F(MixItemDataTest, FreshInstallHasOpenFramesLockedMaterialsAndNoStock) {
   const int intervals[] = {300, 60, 120, 180};
   int n = 0;
   for (const engine::Value& value : mix().getMixItemList(ztMixItemTypeMaterial)) {
-    const engine::ValueMap& material = value.asValueMap();
+    const engine::ValueMap& material = value.asMap();
     SCOPED_TRACE(engine::valueAt(material, "item_id").asString());
     EXPECT_EQ(material.at("mix_item_type"), engine::Value(2));
     EXPECT_EQ(material.at("quest_flag"), engine::Value(0));
@@ -301,7 +300,7 @@ TEST_F(MixItemDataTest, ADropListOfTheWrongLengthInTheSaveIsMadeTenTexts) {
       {{}, {}},
   };
   for (const Case& c : cases) {
-    engine::ValueMap document = engine::FileUtils::getInstance().readValueMap(path).map;
+    engine::ValueMap document = engine::Files::getInstance().readValueMap(path).map;
     document["drop"] = c.stored;
     ASSERT_TRUE(engine::writeFileAtomically(path, engine::plist::serialize(document)));
     restartMix();

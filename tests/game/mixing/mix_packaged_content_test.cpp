@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TestEnvironment.h"
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "mixing/MixItemData.h"
 #include "roster/QuestData.h"
@@ -18,7 +18,7 @@ class MixPackagedContentTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    engine::FileUtils::getInstance().setContentRoots({ZENTREL_CONTENT_DIR});
+    engine::Files::getInstance().setContentRoots({ZENTREL_CONTENT_DIR});
     engine::setLogSink([this](engine::LogLevel level, std::string_view line) {
       if (level != engine::LogLevel::Info) complaints_.emplace_back(line);
     });
@@ -36,13 +36,13 @@ TEST_F(MixPackagedContentTest, TheShippedTablesBuildACompleteStore) {
 
   std::set<std::string> businesses;
   for (const engine::Value& quest : QuestData::getInstance().getQuestList())
-    businesses.insert(engine::valueAt(quest.asValueMap(), "quest_id").asString());
+    businesses.insert(engine::valueAt(quest.asMap(), "quest_id").asString());
   const engine::ValueVector& materials = mix.getMixItemList(ztMixItemTypeMaterial);
   const engine::ValueVector& items = mix.getMixItemList(ztMixItemTypeItem);
   ASSERT_FALSE(materials.empty());
   ASSERT_FALSE(items.empty());
   for (const engine::Value& value : materials) {
-    const engine::ValueMap& material = value.asValueMap();
+    const engine::ValueMap& material = value.asMap();
     std::string id = engine::valueAt(material, "item_id").asString();
     SCOPED_TRACE(id);
     EXPECT_NE(id.find('m'), std::string::npos);
@@ -52,7 +52,7 @@ TEST_F(MixPackagedContentTest, TheShippedTablesBuildACompleteStore) {
     EXPECT_FALSE(engine::valueAt(material, "item_name").asString().empty());
   }
   for (const engine::Value& value : items) {
-    const engine::ValueMap& item = value.asValueMap();
+    const engine::ValueMap& item = value.asMap();
     std::string id = engine::valueAt(item, "item_id").asString();
     SCOPED_TRACE(id);
     EXPECT_NE(id.find('i'), std::string::npos);

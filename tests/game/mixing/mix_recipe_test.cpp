@@ -18,14 +18,14 @@ class MixRecipeTest : public MixTest {
   static void stockEverything() {
     for (int type : {ztMixItemTypeMaterial, ztMixItemTypeItem}) {
       for (engine::Value& value : mix().getMixItemList(type))
-        value.asValueMap()["item_count"] = kStock;
+        value.asMap()["item_count"] = kStock;
     }
   }
   static std::map<std::string, int> changes() {
     std::map<std::string, int> changed;
     for (int type : {ztMixItemTypeMaterial, ztMixItemTypeItem}) {
       for (const engine::Value& value : mix().getMixItemList(type)) {
-        const engine::ValueMap& entry = value.asValueMap();
+        const engine::ValueMap& entry = value.asMap();
         int delta = engine::valueAt(entry, "item_count").asInt() - kStock;
         if (delta != 0) changed[engine::valueAt(entry, "item_id").asString()] = delta;
       }

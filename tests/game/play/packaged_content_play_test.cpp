@@ -10,7 +10,7 @@
 #include "TestEnvironment.h"
 #include "effects/EffectData.h"
 #include "effects/OtherEffectData.h"
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "frame/StartUp.h"
 #include "roster/CharaData.h"
@@ -23,7 +23,7 @@ class PackagedContentPlayTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    engine::FileUtils::getInstance().setContentRoots({ZENTREL_CONTENT_DIR, ZENTREL_GENERATED_DIR});
+    engine::Files::getInstance().setContentRoots({ZENTREL_CONTENT_DIR, ZENTREL_GENERATED_DIR});
     engine::setLogSink([this](engine::LogLevel level, std::string_view line) {
       if (level != engine::LogLevel::Info) complaints_.emplace_back(line);
     });

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "TestEnvironment.h"
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 #include "state/AppData.h"
 
 class RosterTest : public GameTest {

@@ -1,6 +1,6 @@
 #include "roster/CharaData.h"
 
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 #include "engine/core/Plist.h"
 #include "game/roster/RosterFixture.h"
 
@@ -31,7 +31,7 @@ class CharaDataTest : public RosterTest {
     writeTable("chara_master", kKeys, kRoster);
   }
   CharaData& roster() { return CharaData::getInstance(); }
-  const engine::ValueMap& entry(size_t i) { return roster().getCharaList()[i].asValueMap(); }
+  const engine::ValueMap& entry(size_t i) { return roster().getCharaList()[i].asMap(); }
   // Starts the process again with a changed master table and merges it.
   void updateTo(const std::vector<std::string>& rows) {
     writeTable("chara_master", kKeys, rows);
@@ -49,17 +49,16 @@ TEST_F(CharaDataTest, FreshInstallOwnsOnlyTheFirstHero) {
   for (size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(levelOf(entry(i)), expectedLevel[i]);
-    EXPECT_EQ(entry(i).at("chara_lv").getType(), engine::Value::Type::Integer);
+    EXPECT_EQ(entry(i).at("chara_lv").kind(), engine::Value::Type::Integer);
     EXPECT_EQ(entry(i).at("comp_flag").asInt(), 0);
     EXPECT_EQ(entry(i).at("chara_lv_max").asInt(), expectedMax[i]);
   }
   // Heroes not yet bought show their first level, the one to buy.
   EXPECT_EQ(entry(2).at("chara_name").asString(), "魔道士");
   EXPECT_EQ(entry(2).at("currency_id1").asString(), "5000");
-  EXPECT_EQ(entry(2).at("currency_id1").getType(), engine::Value::Type::String);
+  EXPECT_EQ(entry(2).at("currency_id1").kind(), engine::Value::Type::String);
 
-  auto read =
-      engine::FileUtils::getInstance().readValueMap(writable() + "ztmaster/chara_master.plist");
+  auto read = engine::Files::getInstance().readValueMap(writable() + "ztmaster/chara_master.plist");
   ASSERT_EQ(read.status, engine::ReadStatus::Ok);
   EXPECT_EQ(read.map, roster().root());
 }

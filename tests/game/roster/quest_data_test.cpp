@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 #include "engine/core/Random.h"
 #include "engine/core/UserDefault.h"
 #include "game/roster/RosterFixture.h"
@@ -35,7 +35,7 @@ class QuestDataTest : public RosterTest {
     MissionData::getInstance().initialize();
   }
   QuestData& quests() { return QuestData::getInstance(); }
-  engine::ValueMap& entry(size_t i) { return quests().getQuestList()[i].asValueMap(); }
+  engine::ValueMap& entry(size_t i) { return quests().getQuestList()[i].asMap(); }
   // The ticks (1-based) at which countDown paid, within `ticks` ticks.
   std::vector<int> payingTicks(int ticks) {
     std::vector<int> paid;
@@ -59,8 +59,7 @@ TEST_F(QuestDataTest, FreshInstallHasEveryBusinessStopped) {
     EXPECT_EQ(intOf(entry(i), "quest_lv_max"), expectedMax[i]);
   }
   EXPECT_EQ(entry(1).at("autoquest_currency_id3").asString(), "80");
-  EXPECT_TRUE(
-      engine::FileUtils::getInstance().isFileExist(writable() + "ztmaster/quest_master.plist"));
+  EXPECT_TRUE(engine::Files::getInstance().fileExists(writable() + "ztmaster/quest_master.plist"));
   EXPECT_EQ(quests().getQuestInfo("1", 2).at("get_currency_id1").asString(), "25");
   EXPECT_TRUE(quests().getQuestInfo("1", 9).empty());
   EXPECT_EQ(quests().getMaxLevel("9"), 0);
@@ -334,7 +333,7 @@ TEST_F(QuestDataTest, TickerRunsOneCountDownPerTickLengthAndRecordsIt) {
   EXPECT_EQ(tickSteps, std::vector<int>{40});
   EXPECT_EQ(credited, 10);
   EXPECT_EQ(AppData::getInstance().getCoin(), before + 10);
-  EXPECT_EQ(engine::UserDefault::getInstance().getIntegerForKey("ZT_QUEST_LAST_UPDATE_TIME"),
+  EXPECT_EQ(engine::UserDefault::getInstance().getInt("ZT_QUEST_LAST_UPDATE_TIME"),
             static_cast<int>(clock().nowSeconds()));
   EXPECT_EQ(intOf(entry(0), "quest_now_second"), 3);
 }

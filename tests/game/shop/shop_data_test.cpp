@@ -12,7 +12,7 @@ TEST_F(ShopDataTest, FreshStoreHoldsEveryProductInMasterOrderWithNoPurchases) {
   start();
   const engine::ValueVector& list = shop().getShopDataList();
   ASSERT_EQ(list.size(), 3u);
-  const engine::ValueMap& second = list[1].asValueMap();
+  const engine::ValueMap& second = list[1].asMap();
   EXPECT_EQ(second.at("shop_id"), engine::Value("2"));
   EXPECT_EQ(second.at("shop_name"), engine::Value("ジュエル550個"));
   EXPECT_EQ(second.at("shop_info"), engine::Value("おまけ"));
@@ -41,7 +41,7 @@ TEST_F(ShopDataTest, ContentUpdateAddsAndRemovesProductsAndKeepsCounts) {
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(useCount(1), -1);
   EXPECT_EQ(useCount(2), 2);
-  EXPECT_EQ(list[0].asValueMap().at("shop_name"), engine::Value("ジュエル600個"));
+  EXPECT_EQ(list[0].asMap().at("shop_name"), engine::Value("ジュエル600個"));
   EXPECT_EQ(useCount(3), 0);
   EXPECT_EQ(useCount(4), 0);
 }

@@ -16,7 +16,7 @@
 #include "effects/MonsterData.h"
 #include "effects/OtherEffectData.h"
 #include "effects/PartyData.h"
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 #include "engine/core/Random.h"
 #include "frame/SaveBatch.h"
 #include "frame/StartUp.h"
@@ -43,7 +43,7 @@ class ReincarnationTest : public GameTest {
 
   // The test's own tables first, then the shipped ones.
   void useShippedTables() {
-    engine::FileUtils::getInstance().setContentRoots(
+    engine::Files::getInstance().setContentRoots(
         {contentRoot(), ZENTREL_CONTENT_DIR, ZENTREL_GENERATED_DIR});
   }
 

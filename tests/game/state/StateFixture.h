@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TestEnvironment.h"
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 #include "missions/MissionData.h"
 #include "roster/CharaData.h"
 #include "state/AppData.h"
@@ -58,7 +58,7 @@ class StateTest : public GameTest {
   AppData& app() { return AppData::getInstance(); }
   std::string text(const std::string& key) { return app().getValue(key).asString(); }
   int number(const std::string& key) { return app().getValue(key).asInt(); }
-  const engine::ValueVector& stage() { return app().getValue("stage").asValueVector(); }
+  const engine::ValueVector& stage() { return app().getValue("stage").asVector(); }
   double missionCount(const std::string& id) {
     return MissionData::getInstance().getMission(id)["mission_count"].asDouble();
   }

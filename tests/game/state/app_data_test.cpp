@@ -15,17 +15,17 @@ TEST_F(StateTest, FirstRunBuildsTheDocumentFromTheTablesAndWritesIt) {
   EXPECT_EQ(number("now_stage_main"), 1);
   EXPECT_EQ(number("max_stage_main"), 1);
   EXPECT_TRUE(app().getValue("now_stage_sub").isNull());
-  EXPECT_EQ(app().getValue("critical_attack_ratio").getType(), engine::Value::Type::String);
+  EXPECT_EQ(app().getValue("critical_attack_ratio").kind(), engine::Value::Type::String);
   EXPECT_EQ(text("attack_speed"), "1.5");
   EXPECT_EQ(app().getBgCount(), 2 + 5);
   ASSERT_EQ(stage().size(), 2u);
-  const engine::ValueMap& first = stage()[0].asValueMap();
+  const engine::ValueMap& first = stage()[0].asMap();
   EXPECT_EQ(engine::valueAt(first, "enemy_hp_max").asString(), "250");
   EXPECT_EQ(engine::valueAt(first, "attack_point").asString(), "0");
   EXPECT_EQ(engine::valueAt(first, "attack_count").asString(), "0");
 
   // The file on disk holds the same document, and a restart reads it back.
-  auto onDisk = engine::FileUtils::getInstance().readValueMap(savePath());
+  auto onDisk = engine::Files::getInstance().readValueMap(savePath());
   ASSERT_EQ(onDisk.status, engine::ReadStatus::Ok);
   EXPECT_EQ(onDisk.map, app().getUserData());
   app().addGem(7);
@@ -50,7 +50,7 @@ TEST_P(CurrencyTest, RoundsThroughWholeNumbersAndSaves) {
   // Put the starting balance in place through the save, as a player's file has it.
   engine::ValueMap doc = app().getUserData();
   doc[c.key] = c.balance;
-  ASSERT_TRUE(engine::FileUtils::getInstance().writeValueMapToFile(doc, savePath()));
+  ASSERT_TRUE(engine::Files::getInstance().writeValueMap(doc, savePath()));
   restart();
 
   std::string key = c.key;
@@ -92,14 +92,14 @@ TEST_F(StateTest, AttackAndGoldMultipliersSumTheirPercentages) {
   EXPECT_DOUBLE_EQ(app().getPlusAttackPower(), 1.5);
   app().removeUseAttackPower("chara_atk_use_item_id3");
   EXPECT_DOUBLE_EQ(app().getPlusAttackPower(), 1.0);
-  EXPECT_EQ(app().getValue("chara_atk_use_item_id3").getType(), engine::Value::Type::Integer);
+  EXPECT_EQ(app().getValue("chara_atk_use_item_id3").kind(), engine::Value::Type::Integer);
 
   // Level-ups add p - 100 points each, starting from "not set".
   app().addPlusAttackPower(105);
   app().addPlusAttackPower(105);
   app().addPlusAttackPowerStatic(120);
   EXPECT_DOUBLE_EQ(app().getValue("other_levelup_effect_attack").asDouble(), 110.0);
-  EXPECT_EQ(app().getValue("other_levelup_effect_attack").getType(), engine::Value::Type::Double);
+  EXPECT_EQ(app().getValue("other_levelup_effect_attack").kind(), engine::Value::Type::Double);
   EXPECT_DOUBLE_EQ(app().getPlusAttackPower(), 1.3);
   app().addUseAttackPower("chara_atk_use_chara_id2", 150);
   EXPECT_DOUBLE_EQ(app().getPlusAttackPower(), 1.8);
@@ -176,7 +176,7 @@ TEST_F(StateTest, ContentUpdateRefreshesSettingsAndKeepsTheRun) {
   EXPECT_EQ(text("max_chara_id"), "2");
   // The run's enemies stay as they were, damage included.
   ASSERT_EQ(stage().size(), 2u);
-  EXPECT_EQ(engine::valueAt(stage()[0].asValueMap(), "attack_point").asString(), "100");
+  EXPECT_EQ(engine::valueAt(stage()[0].asMap(), "attack_point").asString(), "100");
   EXPECT_DOUBLE_EQ(app().getValue("other_levelup_effect_attack_static").asDouble(), 130.0);
   EXPECT_EQ(app().getValue("other_levelup_effect_attack").asInt(), 0);
   EXPECT_TRUE(app().getValue("chara_atk_use_item_id1").isNull());
@@ -220,7 +220,7 @@ TEST_F(StateTest, ConfigurationWithoutRowsFallsBackToNeutralSettings) {
   // A later update with the table still short keeps what the save had.
   engine::ValueMap doc = app().getUserData();
   doc["attack_speed"] = "2";
-  ASSERT_TRUE(engine::FileUtils::getInstance().writeValueMapToFile(doc, savePath()));
+  ASSERT_TRUE(engine::Files::getInstance().writeValueMap(doc, savePath()));
   restart();
   app().update();
   EXPECT_EQ(text("attack_speed"), "2");

@@ -8,7 +8,7 @@
 namespace {
 
 const engine::ValueMap& enemy(AppData& app) {
-  return app.getValue("stage").asValueVector().at(0).asValueMap();
+  return app.getValue("stage").asVector().at(0).asMap();
 }
 
 TEST_F(StateTest, BattleClearsAStageAndPaysEveryKill) {

@@ -100,7 +100,7 @@ TEST_F(ReincarnationTest, SpecialPaysDoubleTakesJewelsAndKeepsTheChosenEffect) {
   EXPECT_EQ(AppData::getInstance().getCrystal().toString(), (crystals + Bigint("80")).toString());
   EXPECT_EQ(app("gem"), "300");
   // The shop's blessing names the sword: the sword keeps its level row.
-  engine::ValueMap kept = engine::valueAt(ItemData::getInstance().getItem("4"), kKeep).asValueMap();
+  engine::ValueMap kept = engine::valueAt(ItemData::getInstance().getItem("4"), kKeep).asMap();
   EXPECT_EQ(engine::valueAt(kept, kConfigNo).asInt(), 131);
   EXPECT_EQ(engine::valueAt(kept, kLevel).asString(), "1");
 }

@@ -11,7 +11,7 @@ namespace {
 std::vector<std::string> subsOf(const engine::ValueVector& enemies) {
   std::vector<std::string> subs;
   for (const engine::Value& enemy : enemies)
-    subs.push_back(engine::valueAt(enemy.asValueMap(), "stage_sub").asString());
+    subs.push_back(engine::valueAt(enemy.asMap(), "stage_sub").asString());
   return subs;
 }
 
@@ -39,7 +39,7 @@ TEST_F(StateTest, NextStageAdvancesAndTheLastMainStageRepeats) {
   EXPECT_EQ(number("now_stage_main"), 2);
   EXPECT_EQ(number("max_stage_main"), 2);
   ASSERT_EQ(stage().size(), 1u);
-  EXPECT_EQ(engine::valueAt(stage()[0].asValueMap(), "attack_point").asString(), "0");
+  EXPECT_EQ(engine::valueAt(stage()[0].asMap(), "attack_point").asString(), "0");
   restart();
   EXPECT_EQ(number("now_stage_main"), 2) << "saved";
 }
@@ -58,13 +58,13 @@ TEST_F(StateTest, CurrentEnemyRecordsTheVideoRewardBase) {
   app().addUseAttackPower("chara_getcurrencyid1_use_item_id1", 150);
   EXPECT_EQ(engine::valueAt(app().getNowStageData(), "stage_sub").asString(), "1");
   auto& defaults = engine::UserDefault::getInstance();
-  EXPECT_EQ(defaults.getStringForKey("ZT_MOVIE_REWORD_COIN_BASE"), "150");
+  EXPECT_EQ(defaults.getString("ZT_MOVIE_REWORD_COIN_BASE"), "150");
 }
 
 TEST_F(StateTest, StageMusicFollowsTheModeAndTheCurrentStage) {
   auto silent = std::make_unique<engine::SilentAudio>();
   engine::SilentAudio* audio = silent.get();
-  engine::AudioEngine::install(std::move(silent));
+  engine::AudioOutput::install(std::move(silent));
   writeContent("sounds/bgm_arena.mp3", "mp3");
   writeFile(writable() + "assets/sounds/bgm_stage_2.mp3", "mp3");
   start();
@@ -79,7 +79,7 @@ TEST_F(StateTest, StageMusicFollowsTheModeAndTheCurrentStage) {
 TEST_F(StateTest, AttackPaceScalesTheBaseAndPitchesTheEffects) {
   auto silent = std::make_unique<engine::SilentAudio>();
   engine::SilentAudio* audio = silent.get();
-  engine::AudioEngine::install(std::move(silent));
+  engine::AudioOutput::install(std::move(silent));
   writeContent("sounds/se_coinget.mp3", "mp3");
   writeConfig("0", "150", "0.5");
   start();

@@ -1,10 +1,10 @@
-#include "engine/scene/TextureCache.h"
+#include "engine/scene/Textures.h"
 
 #include <array>
 #include <cstring>
 #include <fstream>
 
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -33,11 +33,11 @@ std::optional<PngPixelSize> readPngPixelSize(const std::string& fullPath) {
   return PngPixelSize{static_cast<int>(wide), static_cast<int>(high)};
 }
 
-std::shared_ptr<const Texture> TextureCache::addImage(std::string_view file) {
-  const std::string fullPath = FileUtils::getInstance().fullPathForFilename(file);
+std::shared_ptr<const Texture> Textures::load(std::string_view file) {
+  const std::string fullPath = Files::getInstance().resolve(file);
   if (fullPath.empty()) {
     if (reported_.insert(std::string(file)).second) {
-      logWarning("TextureCache: image \"" + std::string(file) + "\" not found");
+      logWarning("Textures: image \"" + std::string(file) + "\" not found");
     }
     return nullptr;
   }
@@ -45,7 +45,7 @@ std::shared_ptr<const Texture> TextureCache::addImage(std::string_view file) {
   const auto size = readPngPixelSize(fullPath);
   if (!size) {
     if (reported_.insert(std::string(file)).second) {
-      logWarning("TextureCache: \"" + fullPath + "\" is not a usable PNG image");
+      logWarning("Textures: \"" + fullPath + "\" is not a usable PNG image");
     }
     return nullptr;
   }
@@ -54,12 +54,12 @@ std::shared_ptr<const Texture> TextureCache::addImage(std::string_view file) {
   return texture;
 }
 
-std::shared_ptr<const Texture> TextureCache::getTextureForKey(const std::string& fullPath) const {
+std::shared_ptr<const Texture> Textures::find(const std::string& fullPath) const {
   auto it = textures_.find(fullPath);
   return it == textures_.end() ? nullptr : it->second;
 }
 
-void TextureCache::removeUnusedTextures() {
+void Textures::dropUnused() {
   std::erase_if(textures_, [](const auto& entry) { return entry.second.use_count() == 1; });
 }
 

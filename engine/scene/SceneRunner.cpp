@@ -1,4 +1,4 @@
-#include "engine/scene/Director.h"
+#include "engine/scene/SceneRunner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +16,7 @@
 namespace engine {
 namespace {
 
-constexpr const char* kScenePhase = "director";
+constexpr const char* kScenePhase = "scenes";
 constexpr const char* kRenderPhase = "render";
 
 bool isPositiveFinite(double v) {
@@ -25,42 +25,42 @@ bool isPositiveFinite(double v) {
 
 }  // namespace
 
-Director::Director()
+SceneRunner::SceneRunner()
     : retired_(std::make_shared<std::vector<std::unique_ptr<Scene>>>()),
-      self_(std::make_shared<Director*>(this)) {
+      self_(std::make_shared<SceneRunner*>(this)) {
   // Whatever a node's destructor reaches must outlive the scenes held here:
-  // made first, these singletons are reset after the director.
+  // made first, these singletons are reset after the scene runner.
   Scheduler::getInstance();
   ActionRunner::getInstance();
   TouchDispatcher::getInstance();
-  // The hooks below reach the director through a weak handle, so they fall
+  // The hooks below reach the scene runner through a weak handle, so they fall
   // silent once it is gone, whichever singleton goes first at exit.
-  std::weak_ptr<Director*> self = self_;
+  std::weak_ptr<SceneRunner*> self = self_;
   Scheduler::getInstance().scheduleUpdate(this, std::numeric_limits<int>::min(), [self](double) {
-    if (auto director = self.lock(); director && *director)
-      (*director)->stepMarker_ = MainLoop::getInstance().getStepCount();
+    if (auto runner = self.lock(); runner && *runner)
+      (*runner)->stepMarker_ = MainLoop::getInstance().getStepCount();
   });
   auto& loop = MainLoop::getInstance();
   loop.addPhase(
       kScenePhase,
       [self](double dt) {
-        if (auto director = self.lock(); director && *director) (*director)->advanceScenes(dt);
+        if (auto runner = self.lock(); runner && *runner) (*runner)->advanceScenes(dt);
       },
       kPhaseRankRender - 1);
   loop.addPhase(
       kRenderPhase,
       [self](double) {
-        auto director = self.lock();
-        if (director && *director && (*director)->renderContext_)
-          (*director)->drawFrame(*(*director)->renderContext_);
+        auto runner = self.lock();
+        if (runner && *runner && (*runner)->renderContext_)
+          (*runner)->drawFrame(*(*runner)->renderContext_);
       },
       kPhaseRankRender);
 }
 
-Director::~Director() {
+SceneRunner::~SceneRunner() {
   *self_ = nullptr;
   // Destroyed without exit notifications: nothing may call back into a
-  // director that is going away. A program ends its scenes (end() and one
+  // runner that is going away. A program ends its scenes (end() and one
   // more step) before it exits, so none are left for the exit handlers.
   pending_.reset();
   running_.reset();
@@ -69,17 +69,17 @@ Director::~Director() {
 
 // --- Scenes -------------------------------------------------------------------
 
-void Director::runWithScene(std::unique_ptr<Scene> scene) {
-  if (running_) logWarning("Director: runWithScene with a scene running; replacing it");
-  replaceScene(std::move(scene));
+void SceneRunner::runFirst(std::unique_ptr<Scene> scene) {
+  if (running_) logWarning("SceneRunner: runFirst with a scene running; replacing it");
+  replace(std::move(scene));
 }
 
-void Director::replaceScene(std::unique_ptr<Scene> scene) {
+void SceneRunner::replace(std::unique_ptr<Scene> scene) {
   if (!scene) {
-    logWarning("Director: replaceScene without a scene ignored");
+    logWarning("SceneRunner: replace without a scene ignored");
     return;
   }
-  if (changing_ || isInTransition()) {
+  if (changing_ || inTransition()) {
     // The latest request wins; an earlier one that never ran is dropped.
     std::vector<std::unique_ptr<Scene>> dropped;
     if (pending_) dropped.push_back(std::move(pending_));
@@ -90,7 +90,7 @@ void Director::replaceScene(std::unique_ptr<Scene> scene) {
   startScene(std::move(scene));
 }
 
-void Director::startScene(std::unique_ptr<Scene> scene) {
+void SceneRunner::startScene(std::unique_ptr<Scene> scene) {
   changing_ = true;
   auto& touches = TouchDispatcher::getInstance();
   std::unique_ptr<Scene> previous = std::move(running_);
@@ -98,7 +98,7 @@ void Director::startScene(std::unique_ptr<Scene> scene) {
     running_ = std::move(scene);
     const uint64_t step = MainLoop::getInstance().getStepCount();
     transitionSkipStep_ = stepMarker_ == step ? std::optional<uint64_t>(step) : std::nullopt;
-    touches.setSceneRoot(transition->getInScene());
+    touches.setSceneRoot(transition->incoming());
     // The outgoing scene keeps running until the transition ends.
     transition->start(std::move(previous));
   } else {
@@ -112,13 +112,13 @@ void Director::startScene(std::unique_ptr<Scene> scene) {
     touches.setSceneRoot(entering);
     entering->onEnter();
     retire(std::move(left));
-    if (entering->isRunning()) entering->onEnterTransitionDidFinish();
+    if (entering->isRunning()) entering->onTransitionFinished();
   }
   changing_ = false;
   startPending();
 }
 
-void Director::advanceScenes(double dt) {
+void SceneRunner::advanceScenes(double dt) {
   if (auto* transition = dynamic_cast<Transition*>(running_.get())) {
     if (transitionSkipStep_ != MainLoop::getInstance().getStepCount()) transition->advance(dt);
     if (transition->isFinished()) finishTransition(*transition);
@@ -126,7 +126,7 @@ void Director::advanceScenes(double dt) {
   startPending();
 }
 
-void Director::finishTransition(Transition& transition) {
+void SceneRunner::finishTransition(Transition& transition) {
   changing_ = true;
   std::vector<std::unique_ptr<Scene>> left;
   std::unique_ptr<Scene> incoming = transition.finish(left);
@@ -134,17 +134,17 @@ void Director::finishTransition(Transition& transition) {
   running_ = std::move(incoming);
   TouchDispatcher::getInstance().setSceneRoot(running_.get());
   retire(std::move(left));
-  if (running_ && running_->isRunning()) running_->onEnterTransitionDidFinish();
+  if (running_ && running_->isRunning()) running_->onTransitionFinished();
   changing_ = false;
 }
 
-void Director::startPending() {
-  if (!pending_ || changing_ || isInTransition()) return;
+void SceneRunner::startPending() {
+  if (!pending_ || changing_ || inTransition()) return;
   std::unique_ptr<Scene> next = std::move(pending_);
   startScene(std::move(next));
 }
 
-void Director::end() {
+void SceneRunner::stop() {
   changing_ = true;
   std::vector<std::unique_ptr<Scene>> left;
   if (pending_) left.push_back(std::move(pending_));
@@ -160,15 +160,15 @@ void Director::end() {
   changing_ = false;
 }
 
-bool Director::isInTransition() const {
+bool SceneRunner::inTransition() const {
   return dynamic_cast<const Transition*>(running_.get()) != nullptr;
 }
 
-Scene* Director::getRunningScene() const {
+Scene* SceneRunner::current() const {
   return running_.get();
 }
 
-void Director::retire(std::vector<std::unique_ptr<Scene>> scenes) {
+void SceneRunner::retire(std::vector<std::unique_ptr<Scene>> scenes) {
   if (scenes.empty()) return;
   for (auto& scene : scenes)
     retired_->push_back(std::move(scene));
@@ -184,24 +184,24 @@ void Director::retire(std::vector<std::unique_ptr<Scene>> scenes) {
 
 // --- Screen ---------------------------------------------------------------------
 
-void Director::setFrameSize(Size pixels) {
+void SceneRunner::setPixelSize(Size pixels) {
   if (!isPositiveFinite(pixels.width) || !isPositiveFinite(pixels.height)) {
-    logWarning("Director: frame size " + std::to_string(pixels.width) + " x " +
+    logWarning("SceneRunner: frame size " + std::to_string(pixels.width) + " x " +
                std::to_string(pixels.height) + " ignored");
     return;
   }
-  frameSize_ = pixels;
+  pixelSize_ = pixels;
 }
 
-Rect Director::getViewportInFrame() const {
+Rect SceneRunner::viewportInPixels() const {
   const float scale =
-      std::min(frameSize_.width / kDesignSize.width, frameSize_.height / kDesignSize.height);
+      std::min(pixelSize_.width / kDesignSize.width, pixelSize_.height / kDesignSize.height);
   const float w = kDesignSize.width * scale, h = kDesignSize.height * scale;
-  return Rect((frameSize_.width - w) / 2, (frameSize_.height - h) / 2, w, h);
+  return Rect((pixelSize_.width - w) / 2, (pixelSize_.height - h) / 2, w, h);
 }
 
-Vec2 Director::convertFrameToDesign(Vec2 framePixel) const {
-  const Rect viewport = getViewportInFrame();
+Point SceneRunner::pixelToDesign(Point framePixel) const {
+  const Rect viewport = viewportInPixels();
   const float scale = viewport.size.width / kDesignSize.width;
   return {(framePixel.x - viewport.origin.x) / scale,
           kDesignSize.height - (framePixel.y - viewport.origin.y) / scale};
@@ -209,33 +209,33 @@ Vec2 Director::convertFrameToDesign(Vec2 framePixel) const {
 
 // --- Frames ----------------------------------------------------------------------
 
-void Director::setAnimationInterval(double seconds) {
+void SceneRunner::setFrameInterval(double seconds) {
   if (!isPositiveFinite(seconds)) {
-    logWarning("Director: animation interval " + std::to_string(seconds) + " ignored");
+    logWarning("SceneRunner: animation interval " + std::to_string(seconds) + " ignored");
     return;
   }
-  animationInterval_ = seconds;
+  frameInterval_ = seconds;
 }
 
-void Director::pause() {
-  MainLoop::getInstance().stopAnimation();
+void SceneRunner::pause() {
+  MainLoop::getInstance().stopFrames();
 }
 
-void Director::resume() {
-  MainLoop::getInstance().startAnimation();
+void SceneRunner::resume() {
+  MainLoop::getInstance().startFrames();
 }
 
-bool Director::isPaused() const {
-  return !MainLoop::getInstance().isAnimating();
+bool SceneRunner::isPaused() const {
+  return !MainLoop::getInstance().framesRunning();
 }
 
-void Director::buildDrawList(DrawList& list) const {
+void SceneRunner::buildDrawList(DrawList& list) const {
   list.clear();
   if (running_) running_->visit(list, VisitState{});
   list.sortByGlobalZ();
 }
 
-void Director::drawFrame(RenderContext& context) const {
+void SceneRunner::drawFrame(RenderContext& context) const {
   buildDrawList(frame_);
   context.drawFrame(frame_);
 }

@@ -1,4 +1,4 @@
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +13,19 @@
 namespace {
 
 namespace fs = std::filesystem;
-using engine::FileUtils;
+using engine::Files;
 using engine::ReadStatus;
 
-class FileUtilsTest : public GameTest {
+class FilesTest : public GameTest {
  protected:
-  FileUtils& files() { return FileUtils::getInstance(); }
+  Files& files() { return Files::getInstance(); }
 };
 
-TEST_F(FileUtilsTest, LookupFollowsSearchPathsThenContentRoots) {
+TEST_F(FilesTest, LookupFollowsSearchPathsThenContentRoots) {
   std::string second = root() + "/generated";
   std::string downloads = root() + "/downloads";
   files().setContentRoots({contentRoot(), second});
-  files().setSearchPaths({downloads, "hd", ""});
+  files().setSearchDirs({downloads, "hd", ""});
   writeFile(downloads + "/csv/unit.csv", "downloaded");
   writeContent("hd/csv/unit.csv", "hd");
   writeFile(second + "/hd/csv/unit.csv", "generated hd");
@@ -39,55 +39,55 @@ TEST_F(FileUtilsTest, LookupFollowsSearchPathsThenContentRoots) {
       {second + "/csv/unit.csv", "generated"},
   };
   for (const auto& [path, text] : order) {
-    EXPECT_EQ(files().fullPathForFilename("csv/unit.csv"), path);
-    EXPECT_EQ(files().getStringFromFile("csv/unit.csv"), text);
+    EXPECT_EQ(files().resolve("csv/unit.csv"), path);
+    EXPECT_EQ(files().readText("csv/unit.csv"), text);
     fs::remove(path);
   }
-  EXPECT_EQ(files().fullPathForFilename("csv/unit.csv"), "");
-  EXPECT_EQ(files().getStringFromFile("csv/unit.csv"), std::nullopt);
+  EXPECT_EQ(files().resolve("csv/unit.csv"), "");
+  EXPECT_EQ(files().readText("csv/unit.csv"), std::nullopt);
 }
 
-TEST_F(FileUtilsTest, AbsoluteSearchPathWithoutSlashAndAbsoluteNames) {
+TEST_F(FilesTest, AbsoluteSearchPathWithoutSlashAndAbsoluteNames) {
   std::string downloads = root() + "/downloads";
-  files().setSearchPaths({downloads});
+  files().setSearchDirs({downloads});
   writeFile(downloads + "/a.png", "png");
-  EXPECT_EQ(files().fullPathForFilename("a.png"), downloads + "/a.png");
+  EXPECT_EQ(files().resolve("a.png"), downloads + "/a.png");
 
-  EXPECT_EQ(files().fullPathForFilename(downloads + "/a.png"), downloads + "/a.png");
-  EXPECT_EQ(files().fullPathForFilename(downloads + "/missing.png"), "");
+  EXPECT_EQ(files().resolve(downloads + "/a.png"), downloads + "/a.png");
+  EXPECT_EQ(files().resolve(downloads + "/missing.png"), "");
   // A folder is not a resource.
   fs::create_directories(contentRoot() + "/images");
-  EXPECT_EQ(files().fullPathForFilename("images"), "");
-  EXPECT_FALSE(files().isFileExist(contentRoot() + "/images"));
-  EXPECT_TRUE(files().isDirectoryExist(contentRoot() + "/images"));
-  EXPECT_TRUE(files().isFileExist("a.png"));
+  EXPECT_EQ(files().resolve("images"), "");
+  EXPECT_FALSE(files().fileExists(contentRoot() + "/images"));
+  EXPECT_TRUE(files().dirExists(contentRoot() + "/images"));
+  EXPECT_TRUE(files().fileExists("a.png"));
 }
 
-TEST_F(FileUtilsTest, NamesClimbingOutOfTheirFolderAreRefused) {
+TEST_F(FilesTest, NamesClimbingOutOfTheirFolderAreRefused) {
   writeFile(root() + "/secret.txt", "secret");
   writeContent("csv/..data", "odd but inside");
   writeContent("csv/a..b", "inside");
-  files().setSearchPaths({"csv"});
+  files().setSearchDirs({"csv"});
   const char* refused[] = {"../secret.txt", "csv/../../secret.txt", "..", "csv/..",
                            "csv/./../../secret.txt"};
   for (const char* name : refused) {
     size_t logsBefore = logLines().size();
-    EXPECT_EQ(files().fullPathForFilename(name), "") << name;
-    EXPECT_EQ(files().getStringFromFile(name), std::nullopt) << name;
+    EXPECT_EQ(files().resolve(name), "") << name;
+    EXPECT_EQ(files().readText(name), std::nullopt) << name;
     EXPECT_GT(logLines().size(), logsBefore) << name;
   }
-  EXPECT_EQ(files().fullPathForFilename(std::string("csv/a..b\0.png", 13)), "");
-  EXPECT_EQ(files().getStringFromFile("..data"), "odd but inside");
-  EXPECT_EQ(files().getStringFromFile("csv/a..b"), "inside");
+  EXPECT_EQ(files().resolve(std::string("csv/a..b\0.png", 13)), "");
+  EXPECT_EQ(files().readText("..data"), "odd but inside");
+  EXPECT_EQ(files().readText("csv/a..b"), "inside");
 }
 
-TEST_F(FileUtilsTest, ReadValueMapTellsMissingFromDamaged) {
+TEST_F(FilesTest, ReadValueMapTellsMissingFromDamaged) {
   std::string dir = writable() + "ztmaster/";
-  ASSERT_TRUE(files().createDirectory(dir + "deep/er"));
-  EXPECT_TRUE(files().isDirectoryExist(dir + "deep/er"));
+  ASSERT_TRUE(files().makeDirs(dir + "deep/er"));
+  EXPECT_TRUE(files().dirExists(dir + "deep/er"));
 
   engine::ValueMap map{{"stage", engine::Value(engine::ValueVector{engine::Value(1)})}};
-  ASSERT_TRUE(files().writeValueMapToFile(map, dir + "good.plist"));
+  ASSERT_TRUE(files().writeValueMap(map, dir + "good.plist"));
   writeFile(dir + "empty.plist", "");
   writeFile(dir + "garbage.plist", "\x89PNG garbage");
   writeFile(dir + "array.plist", "<plist version=\"1.0\"><array/></plist>");
@@ -113,20 +113,20 @@ TEST_F(FileUtilsTest, ReadValueMapTellsMissingFromDamaged) {
   }
 }
 
-TEST_F(FileUtilsTest, RemoveAndRename) {
+TEST_F(FilesTest, RemoveAndRename) {
   std::string a = writable() + "a.plist";
   std::string b = writable() + "b.plist";
   writeFile(a, "x");
   EXPECT_TRUE(files().renameFile(a, b));
-  EXPECT_FALSE(files().isFileExist(a));
+  EXPECT_FALSE(files().fileExists(a));
   EXPECT_EQ(readFile(b), "x");
   EXPECT_FALSE(files().renameFile(a, b));
   EXPECT_TRUE(files().removeFile(b));
-  EXPECT_FALSE(files().isFileExist(b));
+  EXPECT_FALSE(files().fileExists(b));
   EXPECT_TRUE(files().removeFile(b));  // already gone is fine
   fs::create_directories(writable() + "folder");
   EXPECT_FALSE(files().removeFile(writable() + "folder"));
-  EXPECT_TRUE(files().isDirectoryExist(writable() + "folder"));
+  EXPECT_TRUE(files().dirExists(writable() + "folder"));
 }
 
 // Restores one environment variable when the test ends.
@@ -150,7 +150,7 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-TEST_F(FileUtilsTest, DefaultWritablePathAndContentRoots) {
+TEST_F(FilesTest, DefaultWritablePathAndContentRoots) {
   ScopedEnv xdg("XDG_DATA_HOME");
   ScopedEnv home("HOME");
   struct Case {
@@ -167,16 +167,16 @@ TEST_F(FileUtilsTest, DefaultWritablePathAndContentRoots) {
     c.xdg ? setenv("XDG_DATA_HOME", c.xdg->c_str(), 1) : unsetenv("XDG_DATA_HOME");
     c.home ? setenv("HOME", c.home->c_str(), 1) : unsetenv("HOME");
     resetGameForTesting();
-    EXPECT_EQ(files().getWritablePath(), c.expected);
+    EXPECT_EQ(files().writableDir(), c.expected);
     // Nothing is created until something is written.
     EXPECT_FALSE(fs::exists(c.expected)) << c.expected;
   }
   EXPECT_EQ(files().getContentRoots(),
             (std::vector<std::string>{ZENTREL_CONTENT_DIR, ZENTREL_GENERATED_DIR}));
-  EXPECT_TRUE(files().getSearchPaths().empty());
+  EXPECT_TRUE(files().searchDirs().empty());
 
-  files().setWritablePath(root() + "/chosen");
-  EXPECT_EQ(files().getWritablePath(), root() + "/chosen/");
+  files().setWritableDir(root() + "/chosen");
+  EXPECT_EQ(files().writableDir(), root() + "/chosen/");
   EXPECT_TRUE(fs::is_directory(root() + "/chosen"));
 }
 

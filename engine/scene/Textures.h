@@ -1,6 +1,6 @@
 // One shared Texture per image file.
 //
-// addImage resolves a resource name through the search paths and returns the
+// load resolves a resource name through the search paths and returns the
 // texture for its full path, made once and shared by every caller. The image
 // is not decoded: its pixel size comes from the PNG header, which is all the
 // scene graph needs (layout, touch); the backend decodes on first draw.
@@ -35,24 +35,24 @@ struct PngPixelSize {
 inline constexpr int kMaxPngSide = 32768;
 std::optional<PngPixelSize> readPngPixelSize(const std::string& fullPath);
 
-class TextureCache {
+class Textures {
  public:
-  static TextureCache& getInstance() { return Singleton<TextureCache>::instance(); }
+  static Textures& getInstance() { return Singleton<Textures>::instance(); }
 
-  TextureCache(const TextureCache&) = delete;
-  TextureCache& operator=(const TextureCache&) = delete;
+  Textures(const Textures&) = delete;
+  Textures& operator=(const Textures&) = delete;
 
-  std::shared_ptr<const Texture> addImage(std::string_view file);
+  std::shared_ptr<const Texture> load(std::string_view file);
   // The cached texture for a full path, or null.
-  std::shared_ptr<const Texture> getTextureForKey(const std::string& fullPath) const;
+  std::shared_ptr<const Texture> find(const std::string& fullPath) const;
   // Forgets textures no sprite shows any more.
-  void removeUnusedTextures();
-  void removeAllTextures() { textures_.clear(); }
+  void dropUnused();
+  void clear() { textures_.clear(); }
   size_t size() const { return textures_.size(); }
 
  private:
-  friend class Singleton<TextureCache>;
-  TextureCache() = default;
+  friend class Singleton<Textures>;
+  Textures() = default;
 
   std::unordered_map<std::string, std::shared_ptr<const Texture>> textures_;
   std::unordered_set<std::string> reported_;  // names already logged as unusable

@@ -1,4 +1,4 @@
-#include "engine/anim/ResourceManager.h"
+#include "engine/anim/AnimationLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +7,14 @@
 
 namespace {
 
-using engine::anim::ResourceManager;
+using engine::anim::AnimationLibrary;
 
-class ResourceManagerTest : public AnimTest {
+class AnimationLibraryTest : public AnimTest {
  protected:
-  ResourceManager& manager() { return ResourceManager::getInstance(); }
+  AnimationLibrary& manager() { return AnimationLibrary::getInstance(); }
 };
 
-TEST_F(ResourceManagerTest, RegistersAFileWithItsSheetFromTheSameFolder) {
+TEST_F(AnimationLibraryTest, RegistersAFileWithItsSheetFromTheSameFolder) {
   ASSERT_TRUE(addSet("chara1", figure("chara1"), 128, 64));
   auto file = manager().find("chara1");
   ASSERT_NE(file, nullptr);
@@ -25,13 +25,13 @@ TEST_F(ResourceManagerTest, RegistersAFileWithItsSheetFromTheSameFolder) {
   EXPECT_EQ(manager().pathOf("chara1"), "ss/chara1/chara1.ssbp");
 
   // The same path again is a no-op; the data set stays the very same.
-  EXPECT_TRUE(manager().addData("chara1", "ss/chara1/chara1.ssbp"));
+  EXPECT_TRUE(manager().add("chara1", "ss/chara1/chara1.ssbp"));
   EXPECT_EQ(manager().find("chara1"), file);
   EXPECT_EQ(manager().dataSetNames(), std::vector<std::string>{"chara1"});
 }
 
-TEST_F(ResourceManagerTest, MissingAndDamagedFilesRegisterNothing) {
-  EXPECT_FALSE(manager().addData("chara9", "ss/chara9/chara9.ssbp"));
+TEST_F(AnimationLibraryTest, MissingAndDamagedFilesRegisterNothing) {
+  EXPECT_FALSE(manager().add("chara9", "ss/chara9/chara9.ssbp"));
   EXPECT_TRUE(logContains("ss/chara9/chara9.ssbp for chara9 cannot be read"));
 
   EXPECT_FALSE(addSet("chara2", "zentrel-anim 1\nimage sheet.png 1\nanimation x 0 30\n"));
@@ -40,23 +40,23 @@ TEST_F(ResourceManagerTest, MissingAndDamagedFilesRegisterNothing) {
   EXPECT_TRUE(manager().dataSetNames().empty());
 }
 
-TEST_F(ResourceManagerTest, AFailedReplacementKeepsTheDataSetThatWasThere) {
+TEST_F(AnimationLibraryTest, AFailedReplacementKeepsTheDataSetThatWasThere) {
   ASSERT_TRUE(addSet("chara1", figure("chara1")));
   auto before = manager().find("chara1");
   writeContent("other/broken.ssbp", "garbage\n");
-  EXPECT_FALSE(manager().addData("chara1", "other/broken.ssbp"));
+  EXPECT_FALSE(manager().add("chara1", "other/broken.ssbp"));
   EXPECT_EQ(manager().find("chara1"), before);
   EXPECT_EQ(manager().pathOf("chara1"), "ss/chara1/chara1.ssbp");
 }
 
-TEST_F(ResourceManagerTest, CellsMustFitTheSheetThatWasFound) {
+TEST_F(AnimationLibraryTest, CellsMustFitTheSheetThatWasFound) {
   // The figure's cell is 40 × 60 pixels.
   EXPECT_FALSE(addSet("chara3", figure("chara3"), 40, 59));
   EXPECT_TRUE(logContains("cell body lies outside the sheet"));
   EXPECT_TRUE(addSet("chara4", figure("chara4"), 40, 60));
 }
 
-TEST_F(ResourceManagerTest, AMissingSheetKeepsTheTimingWithoutPictures) {
+TEST_F(AnimationLibraryTest, AMissingSheetKeepsTheTimingWithoutPictures) {
   ASSERT_TRUE(addSet("chara5", figure("chara5"), 0));
   auto file = manager().find("chara5");
   ASSERT_NE(file, nullptr);
@@ -65,7 +65,7 @@ TEST_F(ResourceManagerTest, AMissingSheetKeepsTheTimingWithoutPictures) {
   EXPECT_TRUE(logContains("plays without pictures"));
 }
 
-TEST_F(ResourceManagerTest, RemovedDataStaysWithWhoeverHoldsIt) {
+TEST_F(AnimationLibraryTest, RemovedDataStaysWithWhoeverHoldsIt) {
   ASSERT_TRUE(addSet("chara1", figure("chara1")));
   ASSERT_TRUE(addSet("chara2", figure("chara2")));
   auto held = manager().find("chara1");

@@ -1,4 +1,4 @@
-#include "engine/audio/AudioEngine.h"
+#include "engine/audio/AudioOutput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 namespace engine {
 namespace {
 
-std::unique_ptr<AudioEngine>& slot() {
-  static std::unique_ptr<AudioEngine> engine;
+std::unique_ptr<AudioOutput>& slot() {
+  static std::unique_ptr<AudioOutput> engine;
   return engine;
 }
 
@@ -21,12 +21,12 @@ void registerTestReset() {
 
 }  // namespace
 
-AudioEngine& AudioEngine::current() {
+AudioOutput& AudioOutput::current() {
   if (!slot()) install(nullptr);
   return *slot();
 }
 
-void AudioEngine::install(std::unique_ptr<AudioEngine> engine) {
+void AudioOutput::install(std::unique_ptr<AudioOutput> engine) {
   bool wasEmpty = !slot();
   // The old engine goes first, so a device it holds is closed before the new
   // one opens its own.
@@ -35,17 +35,17 @@ void AudioEngine::install(std::unique_ptr<AudioEngine> engine) {
   if (wasEmpty) registerTestReset();
 }
 
-double AudioEngine::clampVolume(double volume) {
+double AudioOutput::clampVolume(double volume) {
   if (!std::isfinite(volume)) return 0.0;
   return std::clamp(volume, 0.0, 1.0);
 }
 
-double AudioEngine::clampPan(double pan) {
+double AudioOutput::clampPan(double pan) {
   if (!std::isfinite(pan)) return 0.0;
   return std::clamp(pan, -1.0, 1.0);
 }
 
-double AudioEngine::clampRate(double rate) {
+double AudioOutput::clampRate(double rate) {
   if (!std::isfinite(rate) || rate <= 0.0) return 1.0;
   return std::clamp(rate, kMinRate, kMaxRate);
 }

@@ -15,45 +15,45 @@
 
 namespace engine {
 
-class AudioEngine {
+class AudioOutput {
  public:
-  AudioEngine() = default;
-  virtual ~AudioEngine() = default;
-  AudioEngine(const AudioEngine&) = delete;
-  AudioEngine& operator=(const AudioEngine&) = delete;
+  AudioOutput() = default;
+  virtual ~AudioOutput() = default;
+  AudioOutput(const AudioOutput&) = delete;
+  AudioOutput& operator=(const AudioOutput&) = delete;
 
   // Starts the music, replacing any music that is playing.
-  virtual void playBackgroundMusic(const std::string& path, bool loop) = 0;
-  virtual void stopBackgroundMusic() = 0;
-  virtual void pauseBackgroundMusic() = 0;
-  virtual void resumeBackgroundMusic() = 0;
+  virtual void playMusic(const std::string& path, bool loop) = 0;
+  virtual void stopMusic() = 0;
+  virtual void pauseMusic() = 0;
+  virtual void resumeMusic() = 0;
   // True while music plays and is not paused.
-  virtual bool isBackgroundMusicPlaying() const = 0;
+  virtual bool isMusicPlaying() const = 0;
   // Volumes run from 0.0 to 1.0.
-  virtual void setBackgroundMusicVolume(double volume) = 0;
-  virtual double getBackgroundMusicVolume() const = 0;
-  virtual void setEffectsVolume(double volume) = 0;
-  virtual double getEffectsVolume() const = 0;
+  virtual void setMusicVolume(double volume) = 0;
+  virtual double musicVolume() const = 0;
+  virtual void setSoundVolume(double volume) = 0;
+  virtual double soundVolume() const = 0;
 
   // Starts an effect. rate is the playback rate (1.0 = as recorded; the pitch
   // moves with it), pan runs from -1.0 (left) to 1.0 (right), gain from 0.0 to
-  // 1.0 on top of the effects volume. Returns an id for stopEffect, never 0
+  // 1.0 on top of the effects volume. Returns an id for stopSound, never 0
   // when the effect started; 0 when nothing plays.
-  virtual unsigned playEffect(const std::string& path, bool loop, double rate, double pan,
-                              double gain) = 0;
+  virtual unsigned playSound(const std::string& path, bool loop, double rate, double pan,
+                             double gain) = 0;
   // Stops one effect; an id that has finished or never existed is ignored.
-  virtual void stopEffect(unsigned id) = 0;
-  virtual void stopAllEffects() = 0;
+  virtual void stopSound(unsigned id) = 0;
+  virtual void stopAllSounds() = 0;
 
   // Loads a file ahead of its first use, so playing it later does not stall.
-  virtual void preloadBackgroundMusic(const std::string& path) = 0;
-  virtual void preloadEffect(const std::string& path) = 0;
+  virtual void preloadMusic(const std::string& path) = 0;
+  virtual void preloadSound(const std::string& path) = 0;
 
   // The installed engine. Defaults to a SilentAudio.
-  static AudioEngine& current();
+  static AudioOutput& current();
   // Installs an engine; null restores a fresh silent one. Tests get the silent
   // one back on every reset.
-  static void install(std::unique_ptr<AudioEngine> engine);
+  static void install(std::unique_ptr<AudioOutput> engine);
 
   // The ranges every implementation applies. A rate that is not a finite
   // positive number plays at 1.0.

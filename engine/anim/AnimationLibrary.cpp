@@ -1,4 +1,4 @@
-#include "engine/anim/ResourceManager.h"
+#include "engine/anim/AnimationLibrary.h"
 
 #include <algorithm>
 
@@ -7,10 +7,10 @@
 
 namespace engine::anim {
 
-ResourceManager::ResourceManager() = default;
-ResourceManager::~ResourceManager() = default;
+AnimationLibrary::AnimationLibrary() = default;
+AnimationLibrary::~AnimationLibrary() = default;
 
-bool ResourceManager::addData(const std::string& dataSetName, const std::string& path) {
+bool AnimationLibrary::add(const std::string& dataSetName, const std::string& path) {
   auto found = entries_.find(dataSetName);
   if (found != entries_.end() && found->second.path == path) return true;
   if (dataSetName.empty()) {
@@ -29,25 +29,25 @@ bool ResourceManager::addData(const std::string& dataSetName, const std::string&
   return true;
 }
 
-bool ResourceManager::hasData(const std::string& dataSetName) const {
+bool AnimationLibrary::hasData(const std::string& dataSetName) const {
   return entries_.count(dataSetName) != 0;
 }
 
-void ResourceManager::removeData(const std::string& dataSetName) {
+void AnimationLibrary::removeData(const std::string& dataSetName) {
   if (entries_.erase(dataSetName) == 0) return;
   order_.erase(std::remove(order_.begin(), order_.end(), dataSetName), order_.end());
 }
 
-std::string ResourceManager::pathOf(const std::string& dataSetName) const {
+std::string AnimationLibrary::pathOf(const std::string& dataSetName) const {
   auto found = entries_.find(dataSetName);
   return found == entries_.end() ? std::string() : found->second.path;
 }
 
-std::vector<std::string> ResourceManager::dataSetNames() const {
+std::vector<std::string> AnimationLibrary::dataSetNames() const {
   return order_;
 }
 
-std::shared_ptr<const AnimationFile> ResourceManager::find(const std::string& dataSetName) const {
+std::shared_ptr<const AnimationFile> AnimationLibrary::find(const std::string& dataSetName) const {
   auto found = entries_.find(dataSetName);
   return found == entries_.end() ? nullptr : found->second.file;
 }

@@ -3,7 +3,7 @@
 // Game code registers an animation file once (typically "ss/chara1/chara1.ssbp"
 // under the data set "chara1") and later creates players for that data set.
 // Contract:
-// - addData resolves the path through the search paths, reads and parses the
+// - add resolves the path through the search paths, reads and parses the
 //   file and keeps it under the name. A missing or damaged file registers
 //   nothing, logs one line and returns false; the game goes on without that
 //   animation (a player for it shows nothing). A failed re-registration
@@ -27,17 +27,17 @@ namespace engine::anim {
 
 struct AnimationFile;
 
-class ResourceManager {
+class AnimationLibrary {
  public:
-  static constexpr int kDefaultEffectBufferSize = 1024;
+  static constexpr int kDefaultReservedEffects = 1024;
 
-  static ResourceManager& getInstance() { return Singleton<ResourceManager>::instance(); }
+  static AnimationLibrary& getInstance() { return Singleton<AnimationLibrary>::instance(); }
 
-  ~ResourceManager();
-  ResourceManager(const ResourceManager&) = delete;
-  ResourceManager& operator=(const ResourceManager&) = delete;
+  ~AnimationLibrary();
+  AnimationLibrary(const AnimationLibrary&) = delete;
+  AnimationLibrary& operator=(const AnimationLibrary&) = delete;
 
-  bool addData(const std::string& dataSetName, const std::string& path);
+  bool add(const std::string& dataSetName, const std::string& path);
   bool hasData(const std::string& dataSetName) const;
   void removeData(const std::string& dataSetName);
   // The path a data set was registered with, or "" when it is unknown.
@@ -47,12 +47,12 @@ class ResourceManager {
   // The parsed file of a data set, or null.
   std::shared_ptr<const AnimationFile> find(const std::string& dataSetName) const;
 
-  void createEffectBuffer(int size) { effectBufferSize_ = size > 0 ? size : 0; }
-  int effectBufferSize() const { return effectBufferSize_; }
+  void reserveEffects(int size) { reservedEffects_ = size > 0 ? size : 0; }
+  int reservedEffects() const { return reservedEffects_; }
 
  private:
-  friend class Singleton<ResourceManager>;
-  ResourceManager();
+  friend class Singleton<AnimationLibrary>;
+  AnimationLibrary();
 
   struct Entry {
     std::string path;
@@ -60,7 +60,7 @@ class ResourceManager {
   };
   std::unordered_map<std::string, Entry> entries_;
   std::vector<std::string> order_;
-  int effectBufferSize_ = kDefaultEffectBufferSize;
+  int reservedEffects_ = kDefaultReservedEffects;
 };
 
 }  // namespace engine::anim

@@ -1,4 +1,4 @@
-#include "engine/core/FileUtils.h"
+#include "engine/core/Files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -103,26 +103,26 @@ ReadResult readWholeFile(const std::string& path, std::string& out, std::string&
 
 }  // namespace
 
-FileUtils& FileUtils::getInstance() {
-  return Singleton<FileUtils>::instance();
+Files& Files::getInstance() {
+  return Singleton<Files>::instance();
 }
 
-FileUtils::FileUtils()
+Files::Files()
     : writablePath_(defaultWritablePath()),
       contentRoots_{ZENTREL_CONTENT_DIR, ZENTREL_GENERATED_DIR} {}
 
-void FileUtils::setWritablePath(std::string_view dir) {
+void Files::setWritableDir(std::string_view dir) {
   if (dir.empty() || dir.find('\0') != std::string_view::npos) {
     logWarning("invalid writable path ignored");
     return;
   }
   writablePath_ = withSlash(std::string(dir));
-  if (!createDirectory(writablePath_)) {
+  if (!makeDirs(writablePath_)) {
     logWarning("cannot create the writable directory " + writablePath_);
   }
 }
 
-std::string FileUtils::fullPathForFilename(std::string_view name) const {
+std::string Files::resolve(std::string_view name) const {
   if (name.empty() || !isSafeName(name)) return std::string();
   if (isAbsolute(name)) {
     std::string path(name);
@@ -146,8 +146,8 @@ std::string FileUtils::fullPathForFilename(std::string_view name) const {
   return std::string();
 }
 
-std::optional<std::string> FileUtils::getStringFromFile(std::string_view name) const {
-  std::string path = fullPathForFilename(name);
+std::optional<std::string> Files::readText(std::string_view name) const {
+  std::string path = resolve(name);
   if (path.empty()) return std::nullopt;
   std::string text;
   std::string error;
@@ -157,20 +157,20 @@ std::optional<std::string> FileUtils::getStringFromFile(std::string_view name) c
   return text;
 }
 
-bool FileUtils::isFileExist(std::string_view path) const {
+bool Files::fileExists(std::string_view path) const {
   if (isAbsolute(path)) {
     return path.find('\0') == std::string_view::npos && isRegularFile(std::string(path));
   }
-  return !fullPathForFilename(path).empty();
+  return !resolve(path).empty();
 }
 
-bool FileUtils::isDirectoryExist(std::string_view path) const {
+bool Files::dirExists(std::string_view path) const {
   if (path.empty() || path.find('\0') != std::string_view::npos) return false;
   std::error_code ec;
   return fs::is_directory(fs::path(std::string(path)), ec);
 }
 
-bool FileUtils::createDirectory(std::string_view path) const {
+bool Files::makeDirs(std::string_view path) const {
   if (path.empty() || path.find('\0') != std::string_view::npos) return false;
   fs::path dir{std::string(path)};
   std::error_code ec;
@@ -181,7 +181,7 @@ bool FileUtils::createDirectory(std::string_view path) const {
   return fs::is_directory(dir, statError);
 }
 
-bool FileUtils::removeFile(std::string_view path) const {
+bool Files::removeFile(std::string_view path) const {
   if (path.empty() || path.find('\0') != std::string_view::npos) return false;
   std::string file(path);
   if (!mayMutateFiles()) {
@@ -197,7 +197,7 @@ bool FileUtils::removeFile(std::string_view path) const {
   return false;
 }
 
-bool FileUtils::renameFile(std::string_view from, std::string_view to) const {
+bool Files::renameFile(std::string_view from, std::string_view to) const {
   if (from.find('\0') != std::string_view::npos || to.find('\0') != std::string_view::npos) {
     return false;
   }
@@ -215,7 +215,7 @@ bool FileUtils::renameFile(std::string_view from, std::string_view to) const {
   return false;
 }
 
-ValueMapRead FileUtils::readValueMap(std::string_view path) const {
+ValueMapRead Files::readValueMap(std::string_view path) const {
   ValueMapRead read;
   if (path.empty() || path.find('\0') != std::string_view::npos) {
     read.status = ReadStatus::Missing;
@@ -241,7 +241,7 @@ ValueMapRead FileUtils::readValueMap(std::string_view path) const {
   return read;
 }
 
-bool FileUtils::writeValueMapToFile(const ValueMap& map, std::string_view path) const {
+bool Files::writeValueMap(const ValueMap& map, std::string_view path) const {
   std::string text = plist::serialize(map);
   if (text.empty()) return false;  // serialize said why
   return writeFileAtomically(path, text);

@@ -1,11 +1,11 @@
-#include "engine/anim/Player.h"
+#include "engine/anim/AnimationPlayer.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <numbers>
 
-#include "engine/anim/ResourceManager.h"
+#include "engine/anim/AnimationLibrary.h"
 #include "engine/core/Log.h"
 
 namespace engine::anim {
@@ -30,26 +30,26 @@ constexpr Transform scaling(float x, float y) {
 
 }  // namespace
 
-std::unique_ptr<Player> Player::create(const std::string& dataSetName) {
-  auto player = std::make_unique<Player>();
-  player->setData(dataSetName);
+std::unique_ptr<AnimationPlayer> AnimationPlayer::create(const std::string& dataSetName) {
+  auto player = std::make_unique<AnimationPlayer>();
+  player->setDataSet(dataSetName);
   return player;
 }
 
-Player::Player() {
+AnimationPlayer::AnimationPlayer() {
   scheduleUpdate();
 }
 
-bool Player::setData(const std::string& dataSetName) {
+bool AnimationPlayer::setDataSet(const std::string& dataSetName) {
   stop();
   animation_ = nullptr;
   dataSetName_ = dataSetName;
-  file_ = ResourceManager::getInstance().find(dataSetName);
+  file_ = AnimationLibrary::getInstance().find(dataSetName);
   if (!file_) logWarning("animation data set " + dataSetName + " is not loaded");
   return file_ != nullptr;
 }
 
-bool Player::play(const std::string& animationName, int loops) {
+bool AnimationPlayer::play(const std::string& animationName, int loops) {
   animationName_ = animationName;
   animation_ = file_ ? file_->findAnimation(animationName) : nullptr;
   time_ = 0.0;
@@ -62,26 +62,26 @@ bool Player::play(const std::string& animationName, int loops) {
   return animation_ != nullptr;
 }
 
-void Player::stop() {
+void AnimationPlayer::stop() {
   playing_ = false;
 }
 
-std::string Player::getMotionName() const {
+std::string AnimationPlayer::getMotionName() const {
   size_t slash = animationName_.rfind('/');
   return slash == std::string::npos ? animationName_ : animationName_.substr(slash + 1);
 }
 
-int Player::getCurrentFrame() const {
+int AnimationPlayer::getCurrentFrame() const {
   if (!animation_) return 0;
   int frame = static_cast<int>(std::floor(time_));
   return std::clamp(frame, 0, animation_->frameCount - 1);
 }
 
-void Player::setStep(float step) {
+void AnimationPlayer::setStep(float step) {
   step_ = std::isfinite(step) && step > 0.0f ? step : 0.0f;
 }
 
-void Player::advance(float dt) {
+void AnimationPlayer::advance(float dt) {
   if (!playing_ || animationPaused_) return;
   if (!animation_) {
     // Nothing to show; a finite play still ends so that its callback runs.
@@ -107,7 +107,7 @@ void Player::advance(float dt) {
   finish();
 }
 
-void Player::finish() {
+void AnimationPlayer::finish() {
   finishedLoops_ = loops_;
   time_ = animation_ ? animation_->frameCount - 1 : 0.0;
   playing_ = false;
@@ -116,18 +116,18 @@ void Player::finish() {
   if (callback) callback(*this);
 }
 
-Transform Player::partTransform(const Cell& cell, const Pose& pose, Size quad) const {
+Transform AnimationPlayer::partTransform(const Cell& cell, const Pose& pose, Size quad) const {
   // The pivot in the quad's space (y up) rather than the sheet's (y down).
-  Vec2 pivot{cell.pivot.x / file_->density, quad.height - cell.pivot.y / file_->density};
+  Point pivot{cell.pivot.x / file_->density, quad.height - cell.pivot.y / file_->density};
   Transform local = translation(pose.position.x, pose.position.y) * rotation(pose.rotation) *
                     scaling(pose.scale.x, pose.scale.y) * translation(-pivot.x, -pivot.y);
   return isFlippedX() ? scaling(-1.0f, 1.0f) * local : local;
 }
 
-void Player::draw(DrawList& list, const Transform& world, const VisitState& state) {
+void AnimationPlayer::draw(DrawList& list, const Transform& world, const VisitState& state) {
   if (!animation_ || !file_->texture) return;
-  const uint8_t nodeOpacity = displayedOpacityFor(state);
-  const Color3B color = displayedColorFor(state);
+  const uint8_t nodeOpacity = shownOpacityFor(state);
+  const Rgb color = shownColorFor(state);
   const float frame = static_cast<float>(std::min(time_, animation_->frameCount - 1.0));
   for (const Part& part : animation_->parts) {
     Pose pose = part.poseAt(frame);
@@ -149,7 +149,7 @@ void Player::draw(DrawList& list, const Transform& world, const VisitState& stat
     }
     command.texture = file_->texture;
     command.textureRect = cell.rect;
-    command.color = Color4B{color.r, color.g, color.b, static_cast<uint8_t>(alpha)};
+    command.color = Rgba{color.r, color.g, color.b, static_cast<uint8_t>(alpha)};
     command.clip = state.clip;
     list.add(std::move(command));
   }

@@ -2,24 +2,24 @@
 #include <gtest/gtest.h>
 
 #include "AnimFixture.h"
-#include "engine/anim/Player.h"
+#include "engine/anim/AnimationPlayer.h"
 #include "engine/backend/headless/HeadlessLoop.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneRunner.h"
 
 namespace {
 
-using engine::anim::Player;
+using engine::anim::AnimationPlayer;
 
 class PlayerInSceneTest : public AnimTest {
  protected:
   void SetUp() override {
     AnimTest::SetUp();
     ASSERT_TRUE(addSet("chara1", figure("chara1")));
-    engine::Director::getInstance().runWithScene(engine::Scene::create());
+    engine::SceneRunner::getInstance().runFirst(engine::Scene::create());
     loop_ = std::make_unique<engine::HeadlessLoop>(clock());
   }
-  engine::Scene& scene() { return *engine::Director::getInstance().getRunningScene(); }
+  engine::Scene& scene() { return *engine::SceneRunner::getInstance().current(); }
   void run(int steps) { loop_->runSteps(steps); }
 
  private:
@@ -27,12 +27,12 @@ class PlayerInSceneTest : public AnimTest {
 };
 
 TEST_F(PlayerInSceneTest, AdvancesWithTheFrameStepsOnlyWhileRunningAndNotPaused) {
-  auto made = Player::create("chara1");
+  auto made = AnimationPlayer::create("chara1");
   made->setStep(2.0f);
   made->play("chara1/walk");  // 10 fps × step 2: a frame every 3 steps of 1/60 s
   run(30);
   EXPECT_EQ(made->getCurrentFrame(), 0) << "not in a running tree yet";
-  Player* player = scene().addChild(std::move(made));
+  AnimationPlayer* player = scene().addChild(std::move(made));
   run(9);
   EXPECT_EQ(player->getCurrentFrame(), 3);
   player->pause();
@@ -44,10 +44,10 @@ TEST_F(PlayerInSceneTest, AdvancesWithTheFrameStepsOnlyWhileRunningAndNotPaused)
 }
 
 TEST_F(PlayerInSceneTest, AnEndCallbackMayRemoveThePlayer) {
-  Player* player = scene().addChild(Player::create("chara1"));
-  engine::Node::Ref ref = player->ref();
+  AnimationPlayer* player = scene().addChild(AnimationPlayer::create("chara1"));
+  engine::Node::Handle ref = player->handle();
   int ends = 0;
-  player->setEndCallback([&](Player& p) {
+  player->setEndCallback([&](AnimationPlayer& p) {
     ++ends;
     p.removeFromParent();
     EXPECT_EQ(p.getAnimationName(), "chara1/fade");  // still valid inside

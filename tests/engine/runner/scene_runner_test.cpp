@@ -1,4 +1,4 @@
-#include "engine/scene/Director.h"
+#include "engine/scene/SceneRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 
 namespace {
 
-using engine::Director;
 using engine::Scene;
+using engine::SceneRunner;
 
 void steps(int count) {
   for (int i = 0; i < count; ++i)
@@ -37,9 +37,9 @@ class JournalScene : public Scene {
     Scene::onExit();
     journal_.push_back("exit " + name_);
   }
-  void onEnterTransitionDidFinish() override {
+  void onTransitionFinished() override {
     journal_.push_back("finished " + name_);
-    Scene::onEnterTransitionDidFinish();
+    Scene::onTransitionFinished();
   }
 
  private:
@@ -47,7 +47,7 @@ class JournalScene : public Scene {
   std::vector<std::string>& journal_;
 };
 
-class DirectorTest : public GameTest {
+class SceneRunnerTest : public GameTest {
  protected:
   std::unique_ptr<JournalScene> scene(const std::string& name) {
     return std::make_unique<JournalScene>(name, journal_);
@@ -55,22 +55,22 @@ class DirectorTest : public GameTest {
   // A touch listener on a full-screen layer of `target`, counting touches.
   void listenOn(Scene& target, int& count) {
     auto* layer = target.addChild(engine::Layer::create());
-    layer->setContentSize(Director::kDesignSize);
+    layer->setContentSize(SceneRunner::kDesignSize);
     auto listener = std::make_shared<engine::TouchListener>();
-    listener->onTouchBegan = [&count](const engine::Touch&) { return ++count, true; };
-    engine::TouchDispatcher::getInstance().addListenerWithSceneGraphPriority(listener, layer);
+    listener->onPress = [&count](const engine::Touch&) { return ++count, true; };
+    engine::TouchDispatcher::getInstance().listenInTreeOrder(listener, layer);
   }
   std::vector<std::string> journal_;
 };
 
-TEST_F(DirectorTest, ReplaceSceneSwapsAtOnceAndDestroysTheOldSceneAtTheEndOfTheStep) {
-  auto& director = Director::getInstance();
-  director.runWithScene(scene("a"));
+TEST_F(SceneRunnerTest, ReplaceSceneSwapsAtOnceAndDestroysTheOldSceneAtTheEndOfTheStep) {
+  auto& runner = SceneRunner::getInstance();
+  runner.runFirst(scene("a"));
   auto next = scene("b");
   Scene* b = next.get();
-  engine::Node::Ref oldScene = director.getRunningScene()->ref();
-  director.replaceScene(std::move(next));
-  EXPECT_EQ(director.getRunningScene(), b);
+  engine::Node::Handle oldScene = runner.current()->handle();
+  runner.replace(std::move(next));
+  EXPECT_EQ(runner.current(), b);
   EXPECT_FALSE(oldScene.get()->isRunning());
   EXPECT_TRUE(oldScene) << "destroyed only at the end of the step";
   steps(1);
@@ -79,14 +79,14 @@ TEST_F(DirectorTest, ReplaceSceneSwapsAtOnceAndDestroysTheOldSceneAtTheEndOfTheS
                                                 "finished b", "~a"}));
 }
 
-TEST_F(DirectorTest, ReplaceSceneFromInsideTheOldScenesCallbackKeepsItAliveUntilItReturns) {
-  auto& director = Director::getInstance();
-  director.runWithScene(scene("a"));
-  Scene* a = director.getRunningScene();
+TEST_F(SceneRunnerTest, ReplaceSceneFromInsideTheOldScenesCallbackKeepsItAliveUntilItReturns) {
+  auto& runner = SceneRunner::getInstance();
+  runner.runFirst(scene("a"));
+  Scene* a = runner.current();
   bool aliveAfterReplace = false;
   a->scheduleOnce(
       [&](double) {
-        director.replaceScene(scene("b"));
+        runner.replace(scene("b"));
         aliveAfterReplace = !a->isRunning();  // still readable: not yet destroyed
       },
       0.0, "go");
@@ -95,13 +95,13 @@ TEST_F(DirectorTest, ReplaceSceneFromInsideTheOldScenesCallbackKeepsItAliveUntil
   EXPECT_EQ(journal_.back(), "~a");
 }
 
-TEST_F(DirectorTest, NullScenesAreRefusedWithALogLine) {
-  auto& director = Director::getInstance();
-  director.runWithScene(nullptr);
-  EXPECT_EQ(director.getRunningScene(), nullptr);
-  director.runWithScene(scene("a"));
-  director.replaceScene(nullptr);
-  EXPECT_NE(director.getRunningScene(), nullptr);
+TEST_F(SceneRunnerTest, NullScenesAreRefusedWithALogLine) {
+  auto& runner = SceneRunner::getInstance();
+  runner.runFirst(nullptr);
+  EXPECT_EQ(runner.current(), nullptr);
+  runner.runFirst(scene("a"));
+  runner.replace(nullptr);
+  EXPECT_NE(runner.current(), nullptr);
   EXPECT_EQ(engine::CrossFadeTransition::create(0.5, nullptr), nullptr);
   EXPECT_TRUE(logContains("without a scene"));
 }
@@ -114,47 +114,48 @@ struct TransitionCase {
   int steps;  // of 1/60 s until the incoming scene runs alone
 };
 
-class TransitionTest : public DirectorTest, public ::testing::WithParamInterface<TransitionCase> {
+class TransitionTest : public SceneRunnerTest,
+                       public ::testing::WithParamInterface<TransitionCase> {
  protected:
   std::unique_ptr<Scene> make(const TransitionCase& c, std::unique_ptr<Scene> in) {
     const std::string kind = c.kind;
     if (kind == "cross-fade") return engine::CrossFadeTransition::create(c.seconds, std::move(in));
     if (kind == "progress in-out")
-      return engine::ProgressInOutTransition::create(c.seconds, std::move(in));
-    return engine::RadialCcwTransition::create(c.seconds, std::move(in));
+      return engine::OpeningBoxTransition::create(c.seconds, std::move(in));
+    return engine::SweepTransition::create(c.seconds, std::move(in));
   }
 };
 
 TEST_P(TransitionTest, TakesItsDurationBlocksInputAndHandsOverInOrder) {
   const TransitionCase& c = GetParam();
-  auto& director = Director::getInstance();
+  auto& runner = SceneRunner::getInstance();
   auto& touches = engine::TouchDispatcher::getInstance();
-  director.runWithScene(scene("old"));
+  runner.runFirst(scene("old"));
   int oldTouches = 0, newTouches = 0;
-  listenOn(*director.getRunningScene(), oldTouches);
-  engine::Node::Ref oldScene = director.getRunningScene()->ref();
+  listenOn(*runner.current(), oldTouches);
+  engine::Node::Handle oldScene = runner.current()->handle();
   auto in = scene("new");
   Scene* incoming = in.get();
   listenOn(*incoming, newTouches);
   journal_.clear();
 
-  director.replaceScene(make(c, std::move(in)));
-  ASSERT_TRUE(director.isInTransition());
-  auto* transition = dynamic_cast<engine::Transition*>(director.getRunningScene());
+  runner.replace(make(c, std::move(in)));
+  ASSERT_TRUE(runner.inTransition());
+  auto* transition = dynamic_cast<engine::Transition*>(runner.current());
   ASSERT_NE(transition, nullptr);
-  EXPECT_EQ(transition->getInScene(), incoming);
+  EXPECT_EQ(transition->incoming(), incoming);
   EXPECT_EQ(journal_, std::vector<std::string>{"enter new"});
   EXPECT_TRUE(touches.isInputBlocked());
 
   steps(c.steps - 1);
-  EXPECT_TRUE(director.isInTransition()) << "ended early";
+  EXPECT_TRUE(runner.inTransition()) << "ended early";
   touches.tap({160, 284});
   EXPECT_EQ(oldTouches + newTouches, 0) << "input reached a scene during the transition";
   EXPECT_TRUE(oldScene);
 
   steps(1);
-  EXPECT_FALSE(director.isInTransition());
-  EXPECT_EQ(director.getRunningScene(), incoming);
+  EXPECT_FALSE(runner.inTransition());
+  EXPECT_EQ(runner.current(), incoming);
   EXPECT_FALSE(touches.isInputBlocked());
   EXPECT_FALSE(oldScene) << "the old scene outlived the step it left in";
   EXPECT_EQ(journal_, (std::vector<std::string>{"enter new", "exit old", "finished new", "~old"}));
@@ -170,87 +171,87 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TransitionTest,
                                            TransitionCase{"cross-fade", 0.0, 1}),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
-TEST_F(DirectorTest, ATransitionStartedInsideAStepTakesItsTimeFromTheNextStep) {
-  auto& director = Director::getInstance();
-  director.runWithScene(scene("a"));
+TEST_F(SceneRunnerTest, ATransitionStartedInsideAStepTakesItsTimeFromTheNextStep) {
+  auto& runner = SceneRunner::getInstance();
+  runner.runFirst(scene("a"));
   uint64_t started = 0;
-  director.getRunningScene()->scheduleOnce(
+  runner.current()->scheduleOnce(
       [&](double) {
         started = engine::MainLoop::getInstance().getStepCount();
-        director.replaceScene(engine::ProgressInOutTransition::create(0.5, scene("b")));
+        runner.replace(engine::OpeningBoxTransition::create(0.5, scene("b")));
       },
       0.1, "go");
   steps(6);
-  ASSERT_TRUE(director.isInTransition());
+  ASSERT_TRUE(runner.inTransition());
   int ran = 0;
-  while (director.isInTransition() && ran < 100) {
+  while (runner.inTransition() && ran < 100) {
     steps(1);
     ++ran;
   }
   EXPECT_EQ(engine::MainLoop::getInstance().getStepCount() - 1 - started, 30u);
 }
 
-TEST_F(DirectorTest, TransitionTimeStandsStillWhileTheDirectorIsPaused) {
-  auto& director = Director::getInstance();
-  director.runWithScene(scene("a"));
-  director.replaceScene(engine::CrossFadeTransition::create(0.5, scene("b")));
+TEST_F(SceneRunnerTest, TransitionTimeStandsStillWhileTheRunnerIsPaused) {
+  auto& runner = SceneRunner::getInstance();
+  runner.runFirst(scene("a"));
+  runner.replace(engine::CrossFadeTransition::create(0.5, scene("b")));
   steps(10);
-  director.pause();
+  runner.pause();
   steps(100);
-  EXPECT_TRUE(director.isInTransition());
-  director.resume();
+  EXPECT_TRUE(runner.inTransition());
+  runner.resume();
   steps(20);
-  EXPECT_FALSE(director.isInTransition());
+  EXPECT_FALSE(runner.inTransition());
 }
 
-TEST_F(DirectorTest, AReplaceDuringATransitionWaitsForItsEndAndTheLatestWins) {
-  auto& director = Director::getInstance();
-  director.runWithScene(scene("a"));
-  director.replaceScene(engine::ProgressInOutTransition::create(0.5, scene("b")));
-  director.replaceScene(scene("c"));
+TEST_F(SceneRunnerTest, AReplaceDuringATransitionWaitsForItsEndAndTheLatestWins) {
+  auto& runner = SceneRunner::getInstance();
+  runner.runFirst(scene("a"));
+  runner.replace(engine::OpeningBoxTransition::create(0.5, scene("b")));
+  runner.replace(scene("c"));
   auto last = scene("d");
   Scene* d = last.get();
-  director.replaceScene(std::move(last));
+  runner.replace(std::move(last));
   steps(29);
-  EXPECT_TRUE(director.isInTransition());
+  EXPECT_TRUE(runner.inTransition());
   steps(1);
-  EXPECT_EQ(director.getRunningScene(), d);
+  EXPECT_EQ(runner.current(), d);
   steps(1);
   EXPECT_EQ(journal_, (std::vector<std::string>{"enter a", "finished a", "enter b", "~c", "exit a",
                                                 "finished b", "exit b", "enter d", "finished d",
                                                 "~a", "~b"}));
 }
 
-TEST_F(DirectorTest, EndExitsBothScenesOfATransitionAndUnblocksInput) {
-  auto& director = Director::getInstance();
-  director.runWithScene(scene("a"));
-  director.replaceScene(engine::RadialCcwTransition::create(1.0, scene("b")));
+TEST_F(SceneRunnerTest, EndExitsBothScenesOfATransitionAndUnblocksInput) {
+  auto& runner = SceneRunner::getInstance();
+  runner.runFirst(scene("a"));
+  runner.replace(engine::SweepTransition::create(1.0, scene("b")));
   steps(5);
-  director.end();
-  EXPECT_EQ(director.getRunningScene(), nullptr);
+  runner.stop();
+  EXPECT_EQ(runner.current(), nullptr);
   EXPECT_FALSE(engine::TouchDispatcher::getInstance().isInputBlocked());
   steps(1);
   EXPECT_EQ(journal_, (std::vector<std::string>{"enter a", "finished a", "enter b", "exit a",
                                                 "exit b", "~a", "~b"}));
 }
 
-TEST_F(DirectorTest, ATransitionDrawsBothScenesAndEndsWithTheNewOneAlone) {
-  auto& director = Director::getInstance();
+TEST_F(SceneRunnerTest, ATransitionDrawsBothScenesAndEndsWithTheNewOneAlone) {
+  auto& runner = SceneRunner::getInstance();
   auto a = Scene::create();
-  a->addChild(engine::LayerColor::create({255, 0, 0, 255}));
-  director.runWithScene(std::move(a));
+  a->addChild(engine::ColorLayer::create({255, 0, 0, 255}));
+  runner.runFirst(std::move(a));
   auto b = Scene::create();
-  b->addChild(engine::LayerColor::create({0, 0, 255, 255}));
-  director.replaceScene(engine::CrossFadeTransition::create(0.5, std::move(b)));
+  b->addChild(engine::ColorLayer::create({0, 0, 255, 255}));
+  runner.replace(engine::CrossFadeTransition::create(0.5, std::move(b)));
   steps(15);
   engine::DrawList list;
-  director.buildDrawList(list);
+  runner.buildDrawList(list);
   ASSERT_EQ(list.commands().size(), 2u);
   EXPECT_EQ(list.commands()[0].color.r, 255) << "the old scene is drawn first";
   EXPECT_EQ(list.commands()[1].color.b, 255);
   EXPECT_NEAR(list.commands()[1].color.a, 128, 3) << "half way through the fade";
   steps(15);
-  director.buildDrawList(list);
+  runner.buildDrawList(list);
   ASSERT_EQ(list.commands().size(), 1u);
   EXPECT_EQ(list.commands()[0].color.b, 255);
   EXPECT_EQ(list.commands()[0].color.a, 255);
@@ -274,7 +275,7 @@ TEST(RadialSweepTest, RectanglesCoverTheSweptPartOfTheArea) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.degrees);
     float covered = 0;
-    for (const engine::Rect& r : engine::RadialCcwTransition::sweptRects(c.degrees, area)) {
+    for (const engine::Rect& r : engine::SweepTransition::sweptRects(c.degrees, area)) {
       covered += r.size.width * r.size.height;
       EXPECT_GE(r.minX(), area.minX() - 1e-3f);
       EXPECT_LE(r.maxX(), area.maxX() + 1e-3f);
@@ -284,11 +285,11 @@ TEST(RadialSweepTest, RectanglesCoverTheSweptPartOfTheArea) {
     EXPECT_NEAR(covered / total, c.coveredFraction, c.tolerance);
   }
   // A quarter turn counter-clockwise from twelve o'clock is the upper left.
-  const auto quarter = engine::RadialCcwTransition::sweptRects(90, area);
+  const auto quarter = engine::SweepTransition::sweptRects(90, area);
   ASSERT_EQ(quarter.size(), 1u);
   EXPECT_EQ(quarter[0], engine::Rect(0, 284, 160, 284));
   // Just past it, the sweep continues into the lower left.
-  const auto more = engine::RadialCcwTransition::sweptRects(100, area);
+  const auto more = engine::SweepTransition::sweptRects(100, area);
   ASSERT_GT(more.size(), 1u);
   for (size_t i = 1; i < more.size(); ++i) {
     EXPECT_LE(more[i].maxX(), 160.0f);
@@ -301,11 +302,11 @@ TEST(RadialSweepTest, RectanglesCoverTheSweptPartOfTheArea) {
 struct FrameCase {
   engine::Size frame;
   engine::Rect viewport;
-  engine::Vec2 pixel;
-  engine::Vec2 design;
+  engine::Point pixel;
+  engine::Point design;
 };
 
-TEST_F(DirectorTest, FramePixelsMapToDesignPointsThroughTheLetterbox) {
+TEST_F(SceneRunnerTest, FramePixelsMapToDesignPointsThroughTheLetterbox) {
   const FrameCase cases[] = {
       // exact 2x: no bars; the top left pixel is the design area's top left
       {{640, 1136}, {0, 0, 640, 1136}, {0, 0}, {0, 568}},
@@ -318,31 +319,31 @@ TEST_F(DirectorTest, FramePixelsMapToDesignPointsThroughTheLetterbox) {
       {{160, 384}, {0, 50, 160, 284}, {80, 192}, {160, 284}},
       {{160, 384}, {0, 50, 160, 284}, {0, 50}, {0, 568}},
   };
-  auto& director = Director::getInstance();
+  auto& runner = SceneRunner::getInstance();
   for (const FrameCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.frame.width << "x" << c.frame.height << " at " << c.pixel.x
                                     << "," << c.pixel.y);
-    director.setFrameSize(c.frame);
-    const engine::Rect viewport = director.getViewportInFrame();
+    runner.setPixelSize(c.frame);
+    const engine::Rect viewport = runner.viewportInPixels();
     EXPECT_FLOAT_EQ(viewport.origin.x, c.viewport.origin.x);
     EXPECT_FLOAT_EQ(viewport.origin.y, c.viewport.origin.y);
     EXPECT_FLOAT_EQ(viewport.size.width, c.viewport.size.width);
     EXPECT_FLOAT_EQ(viewport.size.height, c.viewport.size.height);
-    const engine::Vec2 design = director.convertFrameToDesign(c.pixel);
+    const engine::Point design = runner.pixelToDesign(c.pixel);
     EXPECT_NEAR(design.x, c.design.x, 1e-3);
     EXPECT_NEAR(design.y, c.design.y, 1e-3);
   }
 }
 
-TEST_F(DirectorTest, ABrokenFrameSizeIsIgnored) {
-  auto& director = Director::getInstance();
-  director.setFrameSize({320, 568});
+TEST_F(SceneRunnerTest, ABrokenFrameSizeIsIgnored) {
+  auto& runner = SceneRunner::getInstance();
+  runner.setPixelSize({320, 568});
   for (engine::Size bad : {engine::Size{0, 568}, engine::Size{320, -1}, engine::Size{NAN, 568},
                            engine::Size{INFINITY, 568}}) {
-    director.setFrameSize(bad);
-    EXPECT_EQ(director.getFrameSize(), (engine::Size{320, 568}));
+    runner.setPixelSize(bad);
+    EXPECT_EQ(runner.pixelSize(), (engine::Size{320, 568}));
   }
-  const engine::Vec2 p = director.convertFrameToDesign({160, 284});
+  const engine::Point p = runner.pixelToDesign({160, 284});
   EXPECT_FLOAT_EQ(p.x, 160);
   EXPECT_FLOAT_EQ(p.y, 284);
 }

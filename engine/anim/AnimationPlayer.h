@@ -1,6 +1,6 @@
 // A scene node that plays the animations of one registered data set.
 //
-// Made for a data-set name registered with the ResourceManager (an unknown
+// Made for a data-set name registered with the AnimationLibrary (an unknown
 // name gives a player that shows nothing, with a log line, so the game goes
 // on without that animation). play() starts a named animation ("chara1/stay")
 // from frame 0 for a number of loops, 0 meaning for ever. Time comes from the
@@ -34,17 +34,17 @@
 
 namespace engine::anim {
 
-class Player : public Node {
+class AnimationPlayer : public Node {
  public:
-  using EndCallback = std::function<void(Player&)>;
+  using EndCallback = std::function<void(AnimationPlayer&)>;
 
-  static std::unique_ptr<Player> create(const std::string& dataSetName);
+  static std::unique_ptr<AnimationPlayer> create(const std::string& dataSetName);
 
-  Player();
+  AnimationPlayer();
 
   // Switches to another data set and stops; false (log line) when the name
   // is not registered, which leaves a player that shows nothing.
-  bool setData(const std::string& dataSetName);
+  bool setDataSet(const std::string& dataSetName);
   const std::string& getDataSetName() const { return dataSetName_; }
   bool hasData() const { return file_ != nullptr; }
 

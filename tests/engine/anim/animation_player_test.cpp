@@ -1,4 +1,4 @@
-#include "engine/anim/Player.h"
+#include "engine/anim/AnimationPlayer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,10 +14,10 @@ namespace {
 
 using engine::DrawCommand;
 using engine::DrawList;
+using engine::Point;
 using engine::Transform;
-using engine::Vec2;
 using engine::VisitState;
-using engine::anim::Player;
+using engine::anim::AnimationPlayer;
 
 class PlayerTest : public AnimTest {
  protected:
@@ -26,13 +26,13 @@ class PlayerTest : public AnimTest {
     ASSERT_TRUE(addSet("chara1", figure("chara1")));
   }
 
-  std::unique_ptr<Player> make() {
-    auto player = Player::create("chara1");
-    player->setEndCallback([this](Player&) { ++ends_; });
+  std::unique_ptr<AnimationPlayer> make() {
+    auto player = AnimationPlayer::create("chara1");
+    player->setEndCallback([this](AnimationPlayer&) { ++ends_; });
     return player;
   }
 
-  static std::vector<DrawCommand> drawn(Player& player) {
+  static std::vector<DrawCommand> drawn(AnimationPlayer& player) {
     DrawList list;
     player.draw(list, Transform{}, VisitState{});
     return list.commands();
@@ -124,9 +124,9 @@ TEST_F(PlayerTest, PlaysThatAreReplacedOrStoppedNeverCallBack) {
 
 TEST_F(PlayerTest, TheEndCallbackCanChainAnotherPlay) {
   // Played once and then the standing loop, as a result screen does.
-  auto player = Player::create("chara1");
+  auto player = AnimationPlayer::create("chara1");
   std::vector<std::string> ended;
-  player->setEndCallback([&](Player& p) {
+  player->setEndCallback([&](AnimationPlayer& p) {
     ended.push_back(p.getAnimationName());
     p.play("chara1/walk");
   });
@@ -155,13 +155,13 @@ TEST_F(PlayerTest, PausingTheAnimationHoldsTheFrame) {
 }
 
 TEST_F(PlayerTest, UnknownDataOrAnimationShowsNothingButFinitePlaysStillEnd) {
-  auto missing = Player::create("chara404");
+  auto missing = AnimationPlayer::create("chara404");
   EXPECT_FALSE(missing->hasData());
   EXPECT_TRUE(logContains("data set chara404 is not loaded"));
   auto known = make();
-  for (Player* player : {missing.get(), known.get()}) {
+  for (AnimationPlayer* player : {missing.get(), known.get()}) {
     int ends = 0;
-    player->setEndCallback([&](Player&) { ++ends; });
+    player->setEndCallback([&](AnimationPlayer&) { ++ends; });
     EXPECT_FALSE(player->play("chara1/jump", 1));
     EXPECT_EQ(player->getFrameCount(), 0);
     EXPECT_TRUE(drawn(*player).empty());
@@ -179,7 +179,7 @@ MATCHER_P2(IsAt, x, y, "") {
 }
 
 // The quad's corners in design space.
-std::vector<Vec2> corners(const DrawCommand& command) {
+std::vector<Point> corners(const DrawCommand& command) {
   const auto& t = command.transform;
   const float w = command.size.width, h = command.size.height;
   return {t.apply({0, 0}), t.apply({w, 0}), t.apply({0, h}), t.apply({w, h})};

@@ -1,0 +1,87 @@
+// File utilities: the writable directory, the resource search paths, and
+// whole-file reads and writes.
+//
+// A relative resource name is looked up in each search path in order, then in
+// each packaged content root; an absolute search path is used as it stands, a
+// relative one is taken inside every content root. Names that climb out of
+// their folder ("..") are refused with a log line: resource names come from
+// downloadable tables and must not reach other files.
+//
+// Every write goes through writeFileAtomically, so a file on disk is always
+// either its old or its new whole content.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/SingletonRegistry.h"
+#include "engine/core/Value.h"
+
+namespace engine {
+
+// What reading a property list found.
+enum class ReadStatus { Ok, Missing, Damaged };
+
+struct ValueMapRead {
+  ReadStatus status = ReadStatus::Missing;
+  ValueMap map;       // the document when status is Ok, else empty
+  std::string error;  // why it is damaged
+};
+
+class Files {
+ public:
+  static Files& getInstance();
+
+  // The writable directory, always ending in "/". Desktop default:
+  // $XDG_DATA_HOME/zentrel/ (else ~/.local/share/zentrel/). Setting it creates
+  // the folder.
+  const std::string& writableDir() const { return writablePath_; }
+  void setWritableDir(std::string_view dir);
+
+  void setSearchDirs(std::vector<std::string> paths) { searchPaths_ = std::move(paths); }
+  const std::vector<std::string>& searchDirs() const { return searchPaths_; }
+
+  // Roots of the packaged resources, searched after the search paths.
+  // Default: the source content folder and the build's generated content.
+  void setContentRoots(std::vector<std::string> roots) { contentRoots_ = std::move(roots); }
+  const std::vector<std::string>& getContentRoots() const { return contentRoots_; }
+
+  // The full path of a resource, or "" when it is found nowhere. An absolute
+  // name is returned when it exists.
+  std::string resolve(std::string_view name) const;
+
+  // Whole-file read of a resource name or absolute path; nullopt when missing.
+  std::optional<std::string> readText(std::string_view name) const;
+  // OLD NAMES BEGIN: the earlier spelling; remove once nothing calls it.
+  std::optional<std::string> getStringFromFile(std::string_view name) const {
+    return readText(name);
+  }
+  // OLD NAMES END
+
+  bool fileExists(std::string_view path) const;
+  bool dirExists(std::string_view path) const;
+  // Creates the folder and its parents; true when it exists afterwards.
+  bool makeDirs(std::string_view path) const;
+  bool removeFile(std::string_view path) const;
+  bool renameFile(std::string_view from, std::string_view to) const;
+
+  // Property lists at an absolute path.
+  ValueMapRead readValueMap(std::string_view path) const;
+  bool writeValueMap(const ValueMap& map, std::string_view path) const;
+
+ private:
+  friend class Singleton<Files>;
+  Files();
+
+  std::string writablePath_;
+  std::vector<std::string> searchPaths_;
+  std::vector<std::string> contentRoots_;
+};
+
+// OLD NAMES BEGIN: the earlier class name; remove once nothing uses it.
+using FileUtils = Files;
+// OLD NAMES END
+
+}  // namespace engine
