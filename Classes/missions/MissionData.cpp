@@ -78,25 +78,31 @@ engine::ValueVector MissionData::buildList(const CsvTable& master) const {
 
 namespace {
 
-// Whether an updated mission keeps the level fields of its old self: always
-// when it had climbed above the fresh level; and when it had collected its
-// last level's reward at the same level, since the fresh fields would offer
-// that reward again to a count that already reaches it.
-bool keepsOldLevel(const engine::ValueMap& oldRow, const engine::ValueMap& newRow) {
-  int oldLevel = engine::valueAt(oldRow, kLevel).asInt();
-  int newLevel = engine::valueAt(newRow, kLevel).asInt();
-  if (newLevel < oldLevel) return true;
-  bool collectedLast = isAllDone(oldRow) && !engine::valueAt(oldRow, kClear).asString().empty();
-  return newLevel == oldLevel && collectedLast;
+// Whether the old entry had collected the reward of its table's last level (a
+// mission that started done, without a level 1, has collected nothing).
+bool collectedLastLevel(const engine::ValueMap& oldRow) {
+  return isAllDone(oldRow) && !engine::valueAt(oldRow, kClear).asString().empty();
+}
+
+void copyLevel(const engine::ValueMap& from, engine::ValueMap& to) {
+  for (const char* key : kLevelFields)
+    to[key] = engine::valueAt(from, key);
+  to[kLvMax] = engine::valueAt(from, kLvMax);
 }
 
 }  // namespace
 
 void MissionData::mergeRow(const engine::ValueMap& oldRow, engine::ValueMap& newRow) const {
-  if (keepsOldLevel(oldRow, newRow)) {
-    for (const char* key : kLevelFields)
-      newRow[key] = engine::valueAt(oldRow, key);
-    newRow[kLvMax] = engine::valueAt(oldRow, kLvMax);
+  int oldLevel = engine::valueAt(oldRow, kLevel).asInt();
+  if (collectedLastLevel(oldRow)) {
+    // Every level up to the old one is paid. A level added after it is the
+    // next to collect; without one the mission stays done. Never the fresh
+    // level fields: they would offer a collected reward again.
+    copyLevel(oldRow, newRow);
+    engine::ValueMap next = getMissionInfo(engine::valueAt(newRow, kId).asString(), oldLevel + 1);
+    if (!next.empty()) applyLevel(newRow, next);
+  } else if (engine::valueAt(newRow, kLevel).asInt() < oldLevel) {
+    copyLevel(oldRow, newRow);
   }
   for (const char* key : {kCount, kInfo})
     newRow[key] = engine::valueAt(oldRow, key);

@@ -11,7 +11,10 @@
 // Contract: the count keeps running across levels and after the last one;
 // collecting a reward (levelupMission) credits it through AppData and moves
 // to the next level, which is claimable at once when the count already
-// reaches its target. Every change is written at once. Missions survive
+// reaches its target. A content update (update) keeps each entry's count,
+// counted names and climbed level; a mission that had collected its last
+// level moves on to the first level the update added, and a collected level
+// is never offered again. Every change is written at once. Missions survive
 // reincarnation: reInitialize() changes nothing. A unit without a mission, an
 // already counted name, a missing level table and an unknown reward currency
 // change nothing (or credit nothing) and never fail.

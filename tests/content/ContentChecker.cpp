@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -46,6 +47,72 @@ std::optional<long long> parseInteger(std::string_view text) {
 bool isOrdinaryEffect(long long number) {
   return (number >= ZtIcCharaAtK && number <= ZtIcCharaAtK2) || number == ZtIcQuestTime2 ||
          number == ZtIcRisetGetCurrencyId2_2;
+}
+
+// A number as a level text writes it, with the text around it.
+struct Figure {
+  std::string written;
+  double value;
+  double halfUnit;          // half a unit of its last written digit
+  std::string_view before;  // the text up to the number
+  std::string_view after;   // the text after it
+};
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+std::vector<Figure> figures(std::string_view text) {
+  std::vector<Figure> found;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (!isDigit(text[i])) {
+      ++i;
+      continue;
+    }
+    size_t start = i;
+    while (i < text.size() && (isDigit(text[i]) || text[i] == '.'))
+      ++i;
+    std::string written(text.substr(start, i - start));
+    size_t dot = written.find('.');
+    double halfUnit = 0.5;
+    for (size_t d = dot == std::string::npos ? 0 : written.size() - dot - 1; d > 0; --d)
+      halfUnit /= 10;
+    found.push_back({written, std::strtod(written.c_str(), nullptr), halfUnit,
+                     text.substr(0, start), text.substr(i)});
+  }
+  return found;
+}
+
+// What a figure of a level text stands for.
+enum class FigureKind { Other, Value, TickTurn, KillTurn, LevelStep };
+
+// The forms the level texts use: "×1.50" and "+50%" / "-2%" / "最大HPの0.2%"
+// for the value, "30秒ごと", "5体ごと" and "Lv10ごと" for the turn. Anything
+// else (chances, stage ranges, durations) is not a figure checked here.
+FigureKind kindOf(const Figure& figure, double& expectedValue, double& tolerance) {
+  if (figure.before.ends_with("×")) {
+    expectedValue = figure.value * 100;
+    tolerance = figure.halfUnit * 100;
+    return FigureKind::Value;
+  }
+  tolerance = figure.halfUnit;
+  expectedValue = figure.value;  // a turn or step is written as it is
+  if (figure.after.starts_with("%")) {
+    if (figure.before.ends_with("+")) {
+      expectedValue = 100 + figure.value;
+      return FigureKind::Value;
+    }
+    if (figure.before.ends_with("-") || figure.before.ends_with("最大HPの")) {
+      expectedValue = 100 - figure.value;
+      return FigureKind::Value;
+    }
+  }
+  if (figure.after.starts_with("秒ごと")) return FigureKind::TickTurn;
+  if (figure.after.starts_with("体ごと")) return FigureKind::KillTurn;
+  if (figure.before.ends_with("Lv") && figure.after.starts_with("ごと"))
+    return FigureKind::LevelStep;
+  return FigureKind::Other;
 }
 
 }  // namespace
@@ -303,7 +370,7 @@ void ContentChecker::configCell(std::string_view table, size_t row, const CsvRow
 }
 
 void ContentChecker::checkEntries(const std::string& master, const std::string& idColumn,
-                                  const std::string& levelPrefix, bool holders) {
+                                  const std::string& levelPrefix, const StoreRules& rules) {
   const CsvTable* rows = table(master, {idColumn, "item_config_no"});
   if (!rows) return;
   std::set<std::string> ids;
@@ -314,7 +381,7 @@ void ContentChecker::checkEntries(const std::string& master, const std::string& 
     if (!ids.insert(id).second) fail(master, i + 1, idColumn, "id used twice");
     configCell(master, i + 1, row);
     std::string name = levelPrefix + id;
-    if (holders) {
+    if (rules.holders) {
       for (const std::string& part :
            Common::getInstance().split(Csv::cell(row, "item_config_no"), "+")) {
         if (auto number = parseInteger(part)) holders_.push_back({*number, name});
@@ -343,12 +410,81 @@ void ContentChecker::checkEntries(const std::string& master, const std::string& 
         fail(name, k + 1, "item_stage_end", "range ends before it starts");
       else if (lastStage_ > 0 && start > lastStage_)
         fail(name, k + 1, "item_stage_start", "range starts after the last stage");
+      checkTexts(name, k + 1, level, Csv::cell(row, "item_config_no"), rules);
+    }
+  }
+}
+
+namespace {
+
+const CsvRow* configRow(const std::string& number) {
+  for (const CsvRow& row : Csv::rows("item_config")) {
+    if (Csv::cell(row, "item_config_no") == number) return &row;
+  }
+  return nullptr;
+}
+
+// Whether one configuration of an entry gives a figure of its texts effect in
+// a store with these rules.
+bool figureActs(FigureKind kind, const std::string& part, const ContentChecker::StoreRules& rules) {
+  const CsvRow* config = configRow(part);
+  std::string turnType = config ? Csv::cell(*config, "item_turn_type") : "";
+  std::optional<long long> number = parseInteger(part);
+  switch (kind) {
+    case FigureKind::Value:
+      if (!number) return false;
+      if (*number == ZtIcCharaAtK2) return rules.effectAttack;
+      if (*number == ZtIcQuestTime2) return false;  // it only hurries a business
+      // A cross-entry form acts through the purchases of its holders' stores.
+      return isOrdinaryEffect(*number) || rules.holders;
+    case FigureKind::TickTurn:
+      return rules.countsTicks && turnType == std::to_string(ZtTurnTypeTime);
+    case FigureKind::KillTurn: return turnType == std::to_string(ZtTurnTypeEnemy);
+    case FigureKind::LevelStep:
+      return rules.holders && config &&
+             Csv::cell(*config, "item_config_id").starts_with("chara_atk_levelup_");
+    case FigureKind::Other: return true;
+  }
+  return true;
+}
+
+}  // namespace
+
+void ContentChecker::checkTexts(const std::string& table, size_t row, const CsvRow& level,
+                                const std::string& config, const StoreRules& rules) {
+  const std::vector<std::string> parts = Common::getInstance().split(config, "+");
+  for (const char* column : {"item_txt1", "item_txt2"}) {
+    const std::string& text = Csv::cell(level, column);
+    for (const Figure& figure : figures(text)) {
+      double expected = 0;
+      double tolerance = 0;
+      FigureKind kind = kindOf(figure, expected, tolerance);
+      if (kind == FigureKind::Other) continue;
+      std::string shown = "\"" + text + "\" shows " + figure.written;
+      if (!std::all_of(parts.begin(), parts.end(),
+                       [&](const std::string& part) { return figureActs(kind, part, rules); })) {
+        fail(table, row, column,
+             shown + ", but no rule of this store applies it to configuration " + config);
+        break;
+      }
+      const char* source = kind == FigureKind::Value ? "item_value" : "item_turn";
+      double actual = std::strtod(Csv::cell(level, source).c_str(), nullptr);
+      if (std::abs(actual - expected) > tolerance + 1e-9) {
+        fail(table, row, column,
+             shown + ", but the level's " + source + " is " + Csv::cell(level, source));
+        break;
+      }
     }
   }
 }
 
 void ContentChecker::checkEffectFamily() {
-  checkEntries("item_master", "item_id", "item/item_", true);
+  const StoreRules itemRules{.holders = true, .effectAttack = true, .countsTicks = true};
+  const StoreRules shopRules{.holders = true, .effectAttack = false, .countsTicks = false};
+  const StoreRules companionRules = shopRules;
+  const StoreRules formationRules{.holders = false, .effectAttack = false, .countsTicks = false};
+  const StoreRules petRules{.holders = false, .effectAttack = false, .countsTicks = true};
+  checkEntries("item_master", "item_id", "item/item_", itemRules);
   if (const CsvTable* items = table("item_master", {"item_id", "item_duration"})) {
     for (int timed = 1; timed <= 3; ++timed) {
       bool found = false;
@@ -362,13 +498,14 @@ void ContentChecker::checkEffectFamily() {
         fail("item_master", 0, "item_id", "timed item " + std::to_string(timed) + " missing");
     }
   }
-  checkEntries("magic_master", "magic_id", "magic/magic_", true);
+  checkEntries("magic_master", "magic_id", "magic/magic_", shopRules);
   for (int attribute = 1; attribute <= 5; ++attribute) {
     std::string a = std::to_string(attribute);
-    checkEntries("summons" + a + "_master", "summons_id", "summons/summons" + a + "_", true);
+    checkEntries("summons" + a + "_master", "summons_id", "summons/summons" + a + "_",
+                 companionRules);
   }
-  checkEntries("party_master", "party_id", "party/party_", false);
-  checkEntries("gacha_master", "gacha_id", "gacha/gacha_", false);
+  checkEntries("party_master", "party_id", "party/party_", formationRules);
+  checkEntries("gacha_master", "gacha_id", "gacha/gacha_", petRules);
   if (const CsvTable* pets = table("gacha_master", {"gacha_star", "gacha_probability"})) {
     for (size_t i = 0; i < pets->size(); ++i) {
       integer("gacha_master", i + 1, (*pets)[i], "gacha_star", 1, 6);
@@ -397,12 +534,13 @@ void ContentChecker::checkSpecialConfigs() {
     std::string prefix;
     std::string table;  // where the target id lives; "" when the target is parsed below
     std::string column;
+    std::string levels = {};  // the target's level tables, for the level-reached forms
   };
   const std::vector<Form> forms = {
-      {"chara_atk_levelup_item_id", "item_master", "item_id"},
-      {"chara_atk_levelup_magic_id", "magic_master", "magic_id"},
-      {"chara_atk_levelup_quest_id", "quest_master", "quest_id"},
-      {"chara_atk_levelup_summons_id", "", ""},
+      {"chara_atk_levelup_item_id", "item_master", "item_id", "item/item_"},
+      {"chara_atk_levelup_magic_id", "magic_master", "magic_id", "magic/magic_"},
+      {"chara_atk_levelup_quest_id", "quest_master", "quest_id", "quest/quest_"},
+      {"chara_atk_levelup_summons_id", "", "", "summons/summons"},
       {"chara_atk_use_item_id", "item_master", "item_id"},
       {"chara_atk_use_magic_id", "magic_master", "magic_id"},
       {"chara_atk_use_chara_id", "chara_master", "chara_id"},
@@ -447,7 +585,12 @@ void ContentChecker::checkSpecialConfigs() {
     if (no && std::none_of(holders_.begin(), holders_.end(),
                            [&](const Holder& holder) { return holder.config == *no; }))
       fail("item_config", i + 1, "item_config_no", "no item, shop entry or companion holds it");
-    if (no && id.starts_with("chara_atk_levelup_")) checkLevelupSteps(*no, i + 1);
+    if (no && id.starts_with("chara_atk_levelup_")) {
+      checkLevelupSteps(*no, i + 1);
+      // Businesses start again at level 0 after every reincarnation; every
+      // other store keeps its levels for good.
+      if (exists) checkLevelupReach(*no, id, form->levels + target, form->table == "quest_master");
+    }
   }
 }
 
@@ -464,6 +607,33 @@ void ContentChecker::checkLevelupSteps(long long configNo, size_t configRow) {
              "the level-reached bonus of item_config row " + std::to_string(configRow) +
                  " needs a step of at least 1");
       }
+    }
+  }
+}
+
+// A level-reached bonus grants when its target reaches a multiple of the step;
+// a holder bought later has missed the levels reached before. When the target
+// keeps its levels for good, it may have been bought before the holder can
+// be, so the levels after its first must still hold a multiple to grant.
+void ContentChecker::checkLevelupReach(long long configNo, const std::string& configId,
+                                       const std::string& targetLevels, bool targetRestarts) {
+  const long long last = static_cast<long long>(Csv::rows(targetLevels).size());
+  const long long first = targetRestarts ? 1 : 2;
+  for (const Holder& holder : holders_) {
+    if (holder.config != configNo) continue;
+    const CsvTable& levelRows = Csv::rows(holder.levelTable);
+    for (size_t k = 0; k < levelRows.size(); ++k) {
+      std::optional<long long> step = parseInteger(Csv::cell(levelRows[k], "item_turn"));
+      if (!step || *step < 1) continue;  // reported by checkLevelupSteps
+      long long firstGrant = (first + *step - 1) / *step * *step;
+      if (firstGrant <= last) continue;
+      std::string why = targetRestarts
+                            ? "no level of " + targetLevels + " is a multiple of the step"
+                            : targetLevels +
+                                  " keeps its levels, and none after its first is a "
+                                  "multiple of the step: a holder bought after it "
+                                  "never grants";
+      fail(holder.levelTable, k + 1, "item_turn", "\"" + configId + "\": " + why);
     }
   }
 }

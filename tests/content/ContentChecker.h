@@ -1,6 +1,9 @@
 // Checks the packaged master tables for faults the game cannot survive:
 // missing tables or columns, ids that point nowhere, level tables with gaps,
-// and values outside the ranges the game's arithmetic relies on.
+// and values outside the ranges the game's arithmetic relies on. It also
+// catches content that survives but breaks its word: a level text whose
+// figure no rule of its store applies, and a level-reached bonus that a holder
+// bought late can never collect.
 //
 // The tables are read with the game's own Csv reader, so whatever content
 // roots and search paths Files has decide which files are checked. Every
@@ -18,6 +21,18 @@ class ContentChecker {
  public:
   // Runs every check; an empty result means the content is sound.
   std::vector<std::string> check();
+
+  // What the game does with the entries of one store of the effect family.
+  struct StoreRules {
+    // Its purchases reach the cross-entry forms: its entries' configurations
+    // count as holders, and their values act.
+    bool holders;
+    // Its type-16 value sets the damage of the periodic effect attack (in the
+    // other stores a type-16 entry only triggers the attack).
+    bool effectAttack;
+    // Its entries count the 0.1-second ticks.
+    bool countsTicks;
+  };
 
  private:
   // Table access: nullptr (and a problem) when the table is missing or empty,
@@ -47,13 +62,20 @@ class ContentChecker {
   void checkBusinesses();
   void checkConfigs();
   void checkEffectFamily();
-  // One store of the effect family; with holders, its entries' configurations
-  // count as holders of the cross-entry forms (its purchases reach them).
   void checkEntries(const std::string& master, const std::string& idColumn,
-                    const std::string& levelPrefix, bool holders);
+                    const std::string& levelPrefix, const StoreRules& rules);
+  // The figures of a level's texts: each multiplier or percentage must be the
+  // level's value, and a store's rules must apply it; each interval or step
+  // must be the level's turn, counted by an event the store counts.
+  void checkTexts(const std::string& table, size_t row, const CsvRow& level,
+                  const std::string& config, const StoreRules& rules);
   void checkFormations();
   void checkSpecialConfigs();
   void checkLevelupSteps(long long configNo, size_t configRow);
+  // A level-reached bonus on a target whose levels are kept for good must
+  // leave a holder bought after the target's first level something to grant.
+  void checkLevelupReach(long long configNo, const std::string& configId,
+                         const std::string& targetLevels, bool targetRestarts);
   void checkMixing();
   void checkMissions();
   void checkArena();

@@ -76,7 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"leading_zero_stage", "table stage_master row 3 column stage_main"},
         Fault{"stage_range_never_acts", "table item/item_36 row 2 column item_stage_end"},
         Fault{"levelup_bonus_without_step", "table item/item_26 row 2 column item_turn"},
-        Fault{"bgm_on_a_sound_number", "table stage_master row 2 column stage_bgm"}),
+        Fault{"bgm_on_a_sound_number", "table stage_master row 2 column stage_bgm"},
+        Fault{"levelup_bonus_already_passed", "table item/item_28 row 1 column item_turn"},
+        Fault{"skill_multiplier_on_a_pet", "table gacha/gacha_22 row 1 column item_txt1"}),
     [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.fixture); });
 
 // Relative paths of every file below a folder.

@@ -190,8 +190,10 @@ WORDS = {
 }
 
 
-def effect_text(config, value, turn, special):
-    """The first text line of a level: what the entry does at this value."""
+def effect_text(config, value, turn, special, skill_damage=True):
+    """The first text line of a level: what the entry does at this value.
+    skill_damage: whether the store's type-16 value sets the damage of the
+    skill attack (items only); elsewhere a type-16 entry only triggers it."""
     if "+" in config:
         return f"ランダムな効果 ×{value / 100:.2f}"
     number = int(config)
@@ -207,6 +209,8 @@ def effect_text(config, value, turn, special):
     if number == 8:
         return f"毎撃 最大HPの{pct(round(100 - value, 1))}%追加"
     if number == 16:
+        if not skill_damage:
+            return f"{turn}秒ごとに必殺技が発動"
         return f"{turn}秒ごとに必殺技 ×{value / 100:.1f}"
     if number == 34:
         return f"{turn}秒ごとにクエスト即完了"
@@ -229,7 +233,7 @@ def condition_text(e):
     return " ".join(parts) if parts else "効果は永続"
 
 
-def level_rows(e, currency, special):
+def level_rows(e, currency, special, skill_damage=True):
     rows = []
     for level in range(1, e["levels"] + 1):
         price = geometric(e["price_base"], e["price_growth"], level - 1)
@@ -241,7 +245,8 @@ def level_rows(e, currency, special):
                              "beyond 64 bits")
         rows.append([level, currency, price, pct(value), turn, e.get("probability", 0),
                      e.get("stage_start", 0), e.get("stage_end", 0),
-                     effect_text(e["config"], value, turn, special), condition_text(e)])
+                     effect_text(e["config"], value, turn, special, skill_damage),
+                     condition_text(e)])
     return rows
 
 
@@ -273,7 +278,7 @@ def magic_tables(d, t, special):
     for e in d["magic"]:
         master.append([e["id"], e["name"], e["config"]])
         t.add(f"magic/magic_{e['id']}", f"{e['name']}のレベル", LEVEL_COLUMNS,
-              level_rows(e, 2, special))
+              level_rows(e, 2, special, skill_damage=False))
     t.add("magic_master", "転生ショップ", ["magic_id", "magic_name", "item_config_no"], master)
 
 
@@ -288,7 +293,7 @@ def default_turn(d, config):
 def single_level(d, config, value, currency, price, special):
     e = {"config": config, "levels": 1, "price_base": price, "price_growth": 1,
          "value_base": value, "value_step": 0, "turn": default_turn(d, config)}
-    return level_rows(e, currency, special)
+    return level_rows(e, currency, special, skill_damage=False)
 
 
 def companion_tables(d, t, special):
@@ -314,16 +319,26 @@ def formation_tables(d, t, special):
           [f"summons{a}_id" for a in range(1, 6)], master)
 
 
+# Effect types whose value no pet applies: a pet of type 16 only triggers the
+# skill attack (items set its damage), one of type 34 only hurries a business.
+PET_TIMER_ONLY = ("16", "34")
+
+
 def gacha_tables(d, t, special):
     g = d["gacha"]
     master = []
-    for p, (name, config, star) in enumerate(g["list"], start=1):
+    for p, (name, config, star, *turn_step) in enumerate(g["list"], start=1):
         ss = g["ss_first"] + p - 1
         master.append([p, name, config, ss, ss, star, g["rarity_weight"][star - 1]])
         e = {"config": config, "levels": g["rarity_levels"][star - 1], "price_base": 0,
              "price_growth": 1, "value_base": g["rarity_value_base"][star - 1],
-             "value_step": g["rarity_value_step"][star - 1], "turn": default_turn(d, config)}
-        t.add(f"gacha/gacha_{p}", f"{name}のレベル", LEVEL_COLUMNS, level_rows(e, 3, special))
+             "value_step": g["rarity_value_step"][star - 1], "turn": default_turn(d, config),
+             "turn_step": turn_step[0] if turn_step else 0}
+        if config in PET_TIMER_ONLY:
+            # The value would be a promise nothing keeps: written neutral.
+            e["value_base"], e["value_step"] = 100, 0
+        t.add(f"gacha/gacha_{p}", f"{name}のレベル", LEVEL_COLUMNS,
+              level_rows(e, 3, special, skill_damage=False))
     t.add("gacha_master", "ガチャキャラ", ["gacha_id", "item_name", "item_config_no", "chara_img",
           "chara_ss_id", "gacha_star", "gacha_probability"], master)
 

@@ -183,8 +183,8 @@ TEST_F(MissionDataTest, UpdateKeepsLevelsCountsAndCountedNames) {
   const Expect expected[] = {
       // Level 3 with its old target and reward, and its count.
       {"1", 3, "60", "0", 40, 0},
-      // Collected its last level: stays done, not offered again.
-      {"2", 1, "2", "1", 2, 0},
+      // Collected its only level: moves on to the added level 2 (target 4).
+      {"2", 2, "4", "0", 2, 0},
       // Still at level 1: the new level row, the old count and flag.
       {"3", 1, "1", "0", 1, 1},
       {"6", 1, "1", "0", 0, 0},
@@ -226,4 +226,64 @@ TEST_F(MissionDataTest, UpdateSetsTheClaimFlagByTheNewTarget) {
   missions().levelupMission("2");
   EXPECT_EQ(gem(), "10");
   EXPECT_EQ(missions().getMissionRewordCount(), 0.0);
+}
+
+TEST_F(MissionDataTest, UpdateMovesAFinishedMissionOnToItsNewLevels) {
+  missions().initialize();
+  count(ZtMissionUnitStageClear, 60);
+  for (int level = 1; level <= 3; ++level)
+    missions().levelupMission("1");  // all three levels collected
+  missions().countUpMissionType(ZtMissionUnitCompanion, std::string("1_1"));
+  missions().countUpMissionType(ZtMissionUnitCompanion, std::string("1_2"));
+  missions().levelupMission("2");  // its only level collected
+  missions().countUpMissionType(ZtMissionUnitAutoQuest, std::string("1"));
+  missions().levelupMission("3");  // its only level collected, and no level comes
+  ASSERT_EQ(gem(), "15");
+
+  writeTable("mission/mission_1", kLevelKeys,
+             {"1,10,1,500", "2,30,2,20", "3,60,3,5", "4,100,3,7", "5,200,3,9"});
+  writeTable("mission/mission_2", kLevelKeys, {"1,2,3,10", "2,2,3,20", "3,9,3,30"});
+  restart();
+  missions().initialize();
+  missions().update();
+
+  struct Expect {
+    const char* id;
+    int level;
+    const char* clear;
+    const char* amount;
+    const char* lvMax;
+    double count;
+    int claimable;
+  };
+  const Expect expected[] = {
+      // The first new level, with the count kept: not reached yet.
+      {"1", 4, "100", "7", "0", 60, 0},
+      // The count already reaches the first new level: claimable at once.
+      {"2", 2, "2", "20", "0", 2, 1},
+      // No level was added: still done.
+      {"3", 1, "1", "10", "1", 1, 0},
+  };
+  for (const Expect& e : expected) {
+    SCOPED_TRACE(e.id);
+    engine::ValueMap m = mission(e.id);
+    EXPECT_EQ(field(m, "mission_level").asInt(), e.level);
+    EXPECT_EQ(field(m, "mission_clear").asString(), e.clear);
+    EXPECT_EQ(field(m, "no").asString(), e.amount);
+    EXPECT_EQ(field(m, "mission_lv_max_flag").asString(), e.lvMax);
+    EXPECT_EQ(field(m, "mission_count").asDouble(), e.count);
+    EXPECT_EQ(field(m, "mission_receive_flag").asInt(), e.claimable);
+  }
+  EXPECT_EQ(missions().getMissionRewordCount(), 1.0);
+
+  // Only the new level pays; the collected ones never pay again.
+  for (const char* id : {"1", "2", "3"})
+    missions().levelupMission(id);
+  EXPECT_EQ(gem(), "35");
+  EXPECT_EQ(field(mission("2"), "mission_level").asInt(), 3);
+  EXPECT_EQ(missions().getMissionRewordCount(), 0.0);
+  count(ZtMissionUnitStageClear, 40);
+  missions().levelupMission("1");
+  EXPECT_EQ(gem(), "42");
+  EXPECT_EQ(field(mission("1"), "mission_level").asInt(), 5);
 }
