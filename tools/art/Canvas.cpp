@@ -134,6 +134,26 @@ void Canvas::circle(float cx, float cy, float radius, const Paint& paint) {
        [&](float px, float py) { return clamp01(0.5f - (length(px - cx, py - cy) - radius)); });
 }
 
+void Canvas::ellipse(float cx, float cy, float rx, float ry, const Paint& paint) {
+  if (rx <= 0 || ry <= 0) return;
+  float r = std::min(rx, ry);
+  fill(cx - rx, cy - ry, cx + rx, cy + ry, paint, [&](float px, float py) {
+    // Distance scaled by the smaller radius: exact enough for soft edges.
+    float d = (length((px - cx) / rx, (py - cy) / ry) - 1.0f) * r;
+    return clamp01(0.5f - d);
+  });
+}
+
+void Canvas::segment(float x0, float y0, float x1, float y1, float width, const Paint& paint) {
+  float half = width / 2;
+  float ex = x1 - x0, ey = y1 - y0, len = ex * ex + ey * ey;
+  fill(std::min(x0, x1) - half, std::min(y0, y1) - half, std::max(x0, x1) + half,
+       std::max(y0, y1) + half, paint, [&](float px, float py) {
+         float t = len > 0 ? std::clamp(((px - x0) * ex + (py - y0) * ey) / len, 0.0f, 1.0f) : 0;
+         return clamp01(0.5f - (length(px - x0 - t * ex, py - y0 - t * ey) - half));
+       });
+}
+
 void Canvas::ring(float cx, float cy, float radius, float thickness, const Paint& paint) {
   fill(cx - radius, cy - radius, cx + radius, cy + radius, paint, [&](float px, float py) {
     float d = length(px - cx, py - cy) - radius;

@@ -47,6 +47,9 @@ class Canvas {
   void roundRectBorder(float x, float y, float w, float h, float radius, float thickness,
                        const Paint& paint);
   void circle(float cx, float cy, float radius, const Paint& paint);
+  void ellipse(float cx, float cy, float rx, float ry, const Paint& paint);
+  // A thick line with round ends.
+  void segment(float x0, float y0, float x1, float y1, float width, const Paint& paint);
   void ring(float cx, float cy, float radius, float thickness, const Paint& paint);
   // A filled polygon (any simple shape), anti-aliased along its edges.
   void polygon(const std::vector<float>& xy, const Paint& paint);

@@ -66,12 +66,12 @@ IdsByColumn readContentIds(const std::vector<std::string>& csvFolders) {
   return ids;
 }
 
-std::set<int> figureIds(const IdsByColumn& ids) {
+namespace {
+
+// The integer values of some columns, as figure ids.
+std::set<int> integerIds(const IdsByColumn& ids, std::initializer_list<const char*> columns) {
   std::set<int> out;
-  for (int id = 1; id <= 60; ++id)
-    out.insert(id);
-  out.insert(1200);  // the princess
-  for (const char* column : {"chara_ss_id", "enemy_ss_id"}) {
+  for (const char* column : columns) {
     auto found = ids.find(column);
     if (found == ids.end()) continue;
     for (const std::string& value : found->second) {
@@ -83,6 +83,20 @@ std::set<int> figureIds(const IdsByColumn& ids) {
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::set<int> figureIds(const IdsByColumn& ids) {
+  std::set<int> out = integerIds(ids, {"chara_ss_id", "enemy_ss_id"});
+  for (int id = 1; id <= 60; ++id)
+    out.insert(id);
+  out.insert(1200);  // the princess
+  return out;
+}
+
+std::set<int> enemyFigureIds(const IdsByColumn& ids) {
+  return integerIds(ids, {"enemy_ss_id"});
 }
 
 }  // namespace art

@@ -20,5 +20,7 @@ IdsByColumn readContentIds(const std::vector<std::string>& csvFolders);
 // The figure ids: "chara_ss_id" and "enemy_ss_id" values that are integers,
 // plus a default range so that a table added later still finds its figures.
 std::set<int> figureIds(const IdsByColumn& ids);
+// The figure ids the enemies use: these figures are drawn as monsters.
+std::set<int> enemyFigureIds(const IdsByColumn& ids);
 
 }  // namespace art

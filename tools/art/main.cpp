@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
   art::IdsByColumn ids = art::readContentIds(csvFolders);
   art::SaveQueue saves;
   int images = art::writeImages((outDir / "images").string(), font, ids, saves);
-  int figures = art::writeFigures(outDir.string(), font, art::figureIds(ids), saves);
+  int figures = art::writeFigures(outDir.string(), font, art::figureIds(ids),
+                                  art::enemyFigureIds(ids), saves);
   bool saved = saves.finish();
   TTF_CloseFont(font);
   TTF_Quit();
