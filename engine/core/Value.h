@@ -60,15 +60,6 @@ class Value {
   ValueVector& asVector();
   ValueMap& asMap();
 
-  // OLD NAMES BEGIN: the earlier spellings, for the files not yet moved to
-  // the names above. Remove once nothing calls them.
-  Type getType() const { return kind(); }
-  const ValueVector& asValueVector() const { return asVector(); }
-  const ValueMap& asValueMap() const { return asMap(); }
-  ValueVector& asValueVector() { return asVector(); }
-  ValueMap& asValueMap() { return asMap(); }
-  // OLD NAMES END
-
   friend bool operator==(const Value& a, const Value& b) { return a.data_ == b.data_; }
 
  private:

@@ -11,6 +11,8 @@
 //   called by the next dispatch. Nested dispatches are allowed.
 // - Each listener may carry an owner tag; removeListenersOf removes all
 //   listeners of that owner, so that nothing can reach an owner that is gone.
+//   A node owner goes by its Node part, whatever class the caller passes it
+//   as, and its listeners are removed when the node is destroyed.
 // - Main thread only.
 #pragma once
 
@@ -27,6 +29,8 @@
 #include "engine/core/Value.h"
 
 namespace engine {
+
+class Node;
 
 // Identifies one listener; 0 is never a valid id.
 using ListenerId = uint64_t;
@@ -46,6 +50,12 @@ class EventDispatcher {
   void removeListener(ListenerId id);
   void removeListenersFor(std::string_view name);
   void removeListenersOf(const void* owner);
+  // A node is taken by its Node address: an object whose Node base is not its
+  // first one starts elsewhere, and its destructor removes by that address.
+  ListenerId listen(std::string_view name, EventCallback callback, const Node* owner) {
+    return listen(name, std::move(callback), static_cast<const void*>(owner));
+  }
+  void removeListenersOf(const Node* owner) { removeListenersOf(static_cast<const void*>(owner)); }
 
   void send(std::string_view name, const Value* payload = nullptr);
 

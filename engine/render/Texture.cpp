@@ -21,27 +21,27 @@ Texture::Texture(std::string path, std::vector<uint8_t> pixels, int wide, int hi
       wide_(wide),
       high_(high) {}
 
-std::shared_ptr<Texture> Texture::fromFile(std::string fullPath, int pixelsWide, int pixelsHigh) {
-  if (pixelsWide < 0 || pixelsHigh < 0) pixelsWide = pixelsHigh = 0;
-  return std::shared_ptr<Texture>(new Texture(std::move(fullPath), {}, pixelsWide, pixelsHigh));
+std::shared_ptr<Texture> Texture::fromFile(std::string fullPath, int widthInPixels, int heightInPixels) {
+  if (widthInPixels < 0 || heightInPixels < 0) widthInPixels = heightInPixels = 0;
+  return std::shared_ptr<Texture>(new Texture(std::move(fullPath), {}, widthInPixels, heightInPixels));
 }
 
-std::shared_ptr<Texture> Texture::fromPixels(std::vector<uint8_t> rgba, int pixelsWide,
-                                             int pixelsHigh) {
+std::shared_ptr<Texture> Texture::fromPixels(std::vector<uint8_t> rgba, int widthInPixels,
+                                             int heightInPixels) {
   // A backend uploads wide × high × 4 bytes from the buffer; a buffer of any
   // other size would be read out of bounds, so it becomes an empty texture.
-  const bool sane = pixelsWide > 0 && pixelsHigh > 0 && rgba.size() % 4 == 0 &&
-                    rgba.size() / 4 == static_cast<uint64_t>(pixelsWide) * pixelsHigh;
+  const bool sane = widthInPixels > 0 && heightInPixels > 0 && rgba.size() % 4 == 0 &&
+                    rgba.size() / 4 == static_cast<uint64_t>(widthInPixels) * heightInPixels;
   if (!sane) {
-    if (pixelsWide != 0 || pixelsHigh != 0 || !rgba.empty()) {
+    if (widthInPixels != 0 || heightInPixels != 0 || !rgba.empty()) {
       logWarning("Texture: " + std::to_string(rgba.size()) + " bytes do not make a " +
-                 std::to_string(pixelsWide) + " x " + std::to_string(pixelsHigh) +
+                 std::to_string(widthInPixels) + " x " + std::to_string(heightInPixels) +
                  " RGBA image; texture left empty");
     }
     rgba.clear();
-    pixelsWide = pixelsHigh = 0;
+    widthInPixels = heightInPixels = 0;
   }
-  return std::shared_ptr<Texture>(new Texture({}, std::move(rgba), pixelsWide, pixelsHigh));
+  return std::shared_ptr<Texture>(new Texture({}, std::move(rgba), widthInPixels, heightInPixels));
 }
 
 }  // namespace engine

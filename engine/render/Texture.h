@@ -19,19 +19,19 @@ namespace engine {
 class Texture {
  public:
   // A texture for the file at fullPath, of the given pixel size.
-  static std::shared_ptr<Texture> fromFile(std::string fullPath, int pixelsWide, int pixelsHigh);
+  static std::shared_ptr<Texture> fromFile(std::string fullPath, int widthInPixels, int heightInPixels);
   // A texture from straight (not premultiplied) RGBA pixels, row 0 at the top.
   // Pixels that do not fill exactly wide × high × 4 bytes give an empty 0 × 0
   // texture (and a log line), never one a backend would read past.
-  static std::shared_ptr<Texture> fromPixels(std::vector<uint8_t> rgba, int pixelsWide,
-                                             int pixelsHigh);
+  static std::shared_ptr<Texture> fromPixels(std::vector<uint8_t> rgba, int widthInPixels,
+                                             int heightInPixels);
 
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
   uint64_t id() const { return id_; }
-  int pixelsWide() const { return wide_; }
-  int pixelsHigh() const { return high_; }
+  int widthInPixels() const { return wide_; }
+  int heightInPixels() const { return high_; }
   const std::string& path() const { return path_; }               // "" for in-memory pixels
   const std::vector<uint8_t>& pixels() const { return pixels_; }  // empty for files
 

@@ -101,8 +101,8 @@ void Label::draw(DrawList& list, const Transform& world, const VisitState& state
   if (!rendered_.texture) return;
   DrawCommand command = drawCommand(DrawCommand::Kind::Texture, world, state);
   command.texture = rendered_.texture;
-  command.textureRect = Rect(0, 0, static_cast<float>(rendered_.texture->pixelsWide()),
-                             static_cast<float>(rendered_.texture->pixelsHigh()));
+  command.textureRect = Rect(0, 0, static_cast<float>(rendered_.texture->widthInPixels()),
+                             static_cast<float>(rendered_.texture->heightInPixels()));
   command.flipX = isFlippedX();
   command.flipY = isFlippedY();
   // The text colour's alpha fades the text on top of the node opacity.

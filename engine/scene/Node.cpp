@@ -6,6 +6,7 @@
 
 #include "engine/action/ActionRunner.h"
 #include "engine/core/Log.h"
+#include "engine/event/EventDispatcher.h"
 #include "engine/event/MainLoop.h"
 #include "engine/event/TouchDispatcher.h"
 #include "engine/scene/Scene.h"
@@ -48,6 +49,7 @@ Node::~Node() {
   Scheduler::getInstance().unscheduleAllOf(this);
   ActionRunner::getInstance().stopAllActionsOf(this);
   TouchDispatcher::getInstance().removeListenersForNode(this);
+  EventDispatcher::getInstance().removeListenersOf(this);
   for (auto& child : children_)
     child->parent_ = nullptr;
 }

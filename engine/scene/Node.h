@@ -24,8 +24,11 @@
 // step, so a node removed inside its own callback, action or listener stays
 // valid until that callback has returned. Outside a main-loop step the
 // destruction happens at the end of the next step. When a node is destroyed,
-// its timers, actions and touch listeners (and its children's) go with it:
-// nothing ever fires on a dead node.
+// its timers, actions, touch listeners and the event listeners it owns (and
+// its children's) go with it: nothing ever fires on a dead node. Event
+// listeners are not tied to onEnter/onExit: a node that registers on entering
+// removes its own on leaving (or first removes the event's listeners), or it
+// hears each event once per entry.
 //
 // Running. A node is running while it is part of the running scene's tree
 // (between onEnter and onExit). Its timers, frame update and actions run only

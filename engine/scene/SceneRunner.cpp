@@ -7,6 +7,7 @@
 
 #include "engine/action/ActionRunner.h"
 #include "engine/core/Log.h"
+#include "engine/event/EventDispatcher.h"
 #include "engine/event/MainLoop.h"
 #include "engine/event/Scheduler.h"
 #include "engine/event/TouchDispatcher.h"
@@ -33,6 +34,7 @@ SceneRunner::SceneRunner()
   Scheduler::getInstance();
   ActionRunner::getInstance();
   TouchDispatcher::getInstance();
+  EventDispatcher::getInstance();
   // The hooks below reach the scene runner through a weak handle, so they fall
   // silent once it is gone, whichever singleton goes first at exit.
   std::weak_ptr<SceneRunner*> self = self_;

@@ -44,8 +44,8 @@ bool Sprite::setTexture(const std::string& file) {
 void Sprite::setTexture(std::shared_ptr<const Texture> texture) {
   texture_ = std::move(texture);
   if (texture_) {
-    setRegion(Rect(0, 0, static_cast<float>(texture_->pixelsWide()),
-                   static_cast<float>(texture_->pixelsHigh())));
+    setRegion(Rect(0, 0, static_cast<float>(texture_->widthInPixels()),
+                   static_cast<float>(texture_->heightInPixels())));
   } else {
     setRegion(Rect());
   }

@@ -150,7 +150,7 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-TEST_F(FilesTest, DefaultWritablePathAndContentRoots) {
+TEST_F(FilesTest, DefaultWritableDirAndContentRoots) {
   ScopedEnv xdg("XDG_DATA_HOME");
   ScopedEnv home("HOME");
   struct Case {

@@ -18,20 +18,20 @@ SurfacePtr surfaceFor(const Texture& texture) {
     return loaded;
   }
   // An empty texture (the engine refused its pixels and said so) draws nothing.
-  if (texture.pixelsWide() <= 0 || texture.pixelsHigh() <= 0) return nullptr;
+  if (texture.widthInPixels() <= 0 || texture.heightInPixels() <= 0) return nullptr;
   const size_t expected =
-      static_cast<size_t>(texture.pixelsWide()) * static_cast<size_t>(texture.pixelsHigh()) * 4;
+      static_cast<size_t>(texture.widthInPixels()) * static_cast<size_t>(texture.heightInPixels()) * 4;
   if (texture.pixels().size() != expected) {
-    logWarning("SdlTextureStore: pixel texture of " + std::to_string(texture.pixelsWide()) + "x" +
-               std::to_string(texture.pixelsHigh()) + " has " +
+    logWarning("SdlTextureStore: pixel texture of " + std::to_string(texture.widthInPixels()) + "x" +
+               std::to_string(texture.heightInPixels()) + " has " +
                std::to_string(texture.pixels().size()) + " bytes; not drawn");
     return nullptr;
   }
   // SDL only reads the pixels while copying them into the new texture.
   void* pixels = const_cast<uint8_t*>(texture.pixels().data());
   return SurfacePtr(
-      SDL_CreateRGBSurfaceWithFormatFrom(pixels, texture.pixelsWide(), texture.pixelsHigh(), 32,
-                                         texture.pixelsWide() * 4, SDL_PIXELFORMAT_RGBA32));
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels, texture.widthInPixels(), texture.heightInPixels(), 32,
+                                         texture.widthInPixels() * 4, SDL_PIXELFORMAT_RGBA32));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ TEST_F(AnimationLibraryTest, RegistersAFileWithItsSheetFromTheSameFolder) {
   ASSERT_NE(file, nullptr);
   EXPECT_NE(file->findAnimation("chara1/walk"), nullptr);
   ASSERT_NE(file->texture, nullptr);
-  EXPECT_EQ(file->texture->pixelsWide(), 128);
+  EXPECT_EQ(file->texture->widthInPixels(), 128);
   EXPECT_EQ(file->imageFullPath, contentRoot() + "/ss/chara1/sheet.png");
   EXPECT_EQ(manager().pathOf("chara1"), "ss/chara1/chara1.ssbp");
 

@@ -11,7 +11,7 @@ namespace {
 
 using engine::anim::AnimationPlayer;
 
-class PlayerInSceneTest : public AnimTest {
+class AnimationPlayerInSceneTest : public AnimTest {
  protected:
   void SetUp() override {
     AnimTest::SetUp();
@@ -26,7 +26,7 @@ class PlayerInSceneTest : public AnimTest {
   std::unique_ptr<engine::HeadlessLoop> loop_;
 };
 
-TEST_F(PlayerInSceneTest, AdvancesWithTheFrameStepsOnlyWhileRunningAndNotPaused) {
+TEST_F(AnimationPlayerInSceneTest, AdvancesWithTheFrameStepsOnlyWhileRunningAndNotPaused) {
   auto made = AnimationPlayer::create("chara1");
   made->setStep(2.0f);
   made->play("chara1/walk");  // 10 fps × step 2: a frame every 3 steps of 1/60 s
@@ -43,7 +43,7 @@ TEST_F(PlayerInSceneTest, AdvancesWithTheFrameStepsOnlyWhileRunningAndNotPaused)
   EXPECT_EQ(player->getCurrentFrame(), 5);
 }
 
-TEST_F(PlayerInSceneTest, AnEndCallbackMayRemoveThePlayer) {
+TEST_F(AnimationPlayerInSceneTest, AnEndCallbackMayRemoveThePlayer) {
   AnimationPlayer* player = scene().addChild(AnimationPlayer::create("chara1"));
   engine::Node::Handle ref = player->handle();
   int ends = 0;

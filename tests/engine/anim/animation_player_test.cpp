@@ -19,7 +19,7 @@ using engine::Transform;
 using engine::VisitState;
 using engine::anim::AnimationPlayer;
 
-class PlayerTest : public AnimTest {
+class AnimationPlayerTest : public AnimTest {
  protected:
   void SetUp() override {
     AnimTest::SetUp();
@@ -41,7 +41,7 @@ class PlayerTest : public AnimTest {
   int ends_ = 0;
 };
 
-TEST_F(PlayerTest, FramesAdvanceWithTimeAndStep) {
+TEST_F(AnimationPlayerTest, FramesAdvanceWithTimeAndStep) {
   struct Case {
     float step;
     std::vector<float> dts;
@@ -70,7 +70,7 @@ TEST_F(PlayerTest, FramesAdvanceWithTimeAndStep) {
   EXPECT_EQ(ends_, 0);
 }
 
-TEST_F(PlayerTest, AFinitePlayEndsOnItsLastFrameAndCallsBackOnce) {
+TEST_F(AnimationPlayerTest, AFinitePlayEndsOnItsLastFrameAndCallsBackOnce) {
   struct Case {
     int loops;
     std::vector<float> dts;  // the last one ends the play
@@ -102,7 +102,7 @@ TEST_F(PlayerTest, AFinitePlayEndsOnItsLastFrameAndCallsBackOnce) {
   }
 }
 
-TEST_F(PlayerTest, PlaysThatAreReplacedOrStoppedNeverCallBack) {
+TEST_F(AnimationPlayerTest, PlaysThatAreReplacedOrStoppedNeverCallBack) {
   auto player = make();
   player->play("chara1/walk", 1);
   player->advance(0.5f);
@@ -122,7 +122,7 @@ TEST_F(PlayerTest, PlaysThatAreReplacedOrStoppedNeverCallBack) {
   EXPECT_FALSE(player->isPlaying());
 }
 
-TEST_F(PlayerTest, TheEndCallbackCanChainAnotherPlay) {
+TEST_F(AnimationPlayerTest, TheEndCallbackCanChainAnotherPlay) {
   // Played once and then the standing loop, as a result screen does.
   auto player = AnimationPlayer::create("chara1");
   std::vector<std::string> ended;
@@ -141,7 +141,7 @@ TEST_F(PlayerTest, TheEndCallbackCanChainAnotherPlay) {
   EXPECT_EQ(ended.size(), 1u);
 }
 
-TEST_F(PlayerTest, PausingTheAnimationHoldsTheFrame) {
+TEST_F(AnimationPlayerTest, PausingTheAnimationHoldsTheFrame) {
   auto player = make();
   player->play("chara1/walk", 1);
   player->advance(0.3f);
@@ -154,7 +154,7 @@ TEST_F(PlayerTest, PausingTheAnimationHoldsTheFrame) {
   EXPECT_EQ(ends_, 1);
 }
 
-TEST_F(PlayerTest, UnknownDataOrAnimationShowsNothingButFinitePlaysStillEnd) {
+TEST_F(AnimationPlayerTest, UnknownDataOrAnimationShowsNothingButFinitePlaysStillEnd) {
   auto missing = AnimationPlayer::create("chara404");
   EXPECT_FALSE(missing->hasData());
   EXPECT_TRUE(logContains("data set chara404 is not loaded"));
@@ -185,7 +185,7 @@ std::vector<Point> corners(const DrawCommand& command) {
   return {t.apply({0, 0}), t.apply({w, 0}), t.apply({0, h}), t.apply({w, h})};
 }
 
-TEST_F(PlayerTest, DrawsEachPartAtItsPoseAndMirrorsAboutTheOrigin) {
+TEST_F(AnimationPlayerTest, DrawsEachPartAtItsPoseAndMirrorsAboutTheOrigin) {
   auto player = make();
   player->play("chara1/walk");
   player->advance(0.5f);  // frame 5: the body stands at x = 50
@@ -210,7 +210,7 @@ TEST_F(PlayerTest, DrawsEachPartAtItsPoseAndMirrorsAboutTheOrigin) {
   EXPECT_THAT(c[3], IsAt(-40, 30));
 }
 
-TEST_F(PlayerTest, OpacityComesFromTheKeysTimesTheNode) {
+TEST_F(AnimationPlayerTest, OpacityComesFromTheKeysTimesTheNode) {
   auto player = make();
   player->play("chara1/fade", 1);  // 255 at frame 0 to 0 at frame 3
   player->advance(0.25f);

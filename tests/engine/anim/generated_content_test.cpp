@@ -90,7 +90,7 @@ TEST_F(GeneratedContentTest, PicturesAndTheFontAreWhereTheGameLooks) {
   }
   auto texture = engine::Textures::getInstance().load("bord_bar.png");
   ASSERT_NE(texture, nullptr);
-  EXPECT_EQ(texture->pixelsWide(), 640);  // twice its 320-point width
+  EXPECT_EQ(texture->widthInPixels(), 640);  // twice its 320-point width
 }
 
 }  // namespace

@@ -335,7 +335,7 @@ TEST_F(SceneRunnerTest, FramePixelsMapToDesignPointsThroughTheLetterbox) {
   }
 }
 
-TEST_F(SceneRunnerTest, ABrokenFrameSizeIsIgnored) {
+TEST_F(SceneRunnerTest, ABrokenPixelSizeIsIgnored) {
   auto& runner = SceneRunner::getInstance();
   runner.setPixelSize({320, 568});
   for (engine::Size bad : {engine::Size{0, 568}, engine::Size{320, -1}, engine::Size{NAN, 568},

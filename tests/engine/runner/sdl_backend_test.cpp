@@ -302,7 +302,7 @@ TEST_F(TtfTextTest, OutlinedJapaneseTextHasItsGlyphsInsideItsOutline) {
   EXPECT_NEAR(plain.size.width, 40, 2);
   EXPECT_FLOAT_EQ(outlined.size.width, plain.size.width + 4);
   EXPECT_FLOAT_EQ(outlined.size.height, plain.size.height + 4);
-  EXPECT_EQ(outlined.texture->pixelsWide(), static_cast<int>(outlined.size.width * 2));
+  EXPECT_EQ(outlined.texture->widthInPixels(), static_cast<int>(outlined.size.width * 2));
   int white = 0, dark = 0;
   const auto& px = outlined.texture->pixels();
   for (size_t i = 0; i < px.size(); i += 4) {
@@ -335,7 +335,7 @@ TEST_F(TtfTextTest, BoxedTextWrapsAndAligns) {
   style.dimensions = {100, 20};
   const engine::RenderedText right = text_.render("i", style);
   const auto& px = right.texture->pixels();
-  const int w = right.texture->pixelsWide();
+  const int w = right.texture->widthInPixels();
   int leftmostInk = w;
   for (size_t i = 0; i < px.size(); i += 4)
     if (px[i + 3] > 0) leftmostInk = std::min(leftmostInk, static_cast<int>((i / 4) % w));
@@ -351,8 +351,8 @@ TEST_F(TtfTextTest, TextItCannotDrawGetsTheEstimate) {
   style.fontSize = 1e9f;
   const engine::RenderedText huge = text_.render("\xff\xfe ok \xe3\x81", style);
   if (huge.texture) {
-    EXPECT_LE(huge.texture->pixelsWide(), engine::TtfTextRenderer::kMaxSide);
-    EXPECT_LE(huge.texture->pixelsHigh(), engine::TtfTextRenderer::kMaxSide);
+    EXPECT_LE(huge.texture->widthInPixels(), engine::TtfTextRenderer::kMaxSide);
+    EXPECT_LE(huge.texture->heightInPixels(), engine::TtfTextRenderer::kMaxSide);
   }
 }
 

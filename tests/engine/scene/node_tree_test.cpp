@@ -5,6 +5,7 @@
 #include "SceneTestSupport.h"
 #include "TestEnvironment.h"
 #include "engine/action/ActionRunner.h"
+#include "engine/event/EventDispatcher.h"
 #include "engine/event/Scheduler.h"
 #include "engine/scene/Node.h"
 
@@ -73,7 +74,7 @@ TEST_F(NodeTreeTest, RemovedNodesNeverFireTimersOrActions) {
   }
 }
 
-TEST_F(NodeTreeTest, RefGoesNullOnlyAtTheEndOfTheStepWhenRemovedOutsideOne) {
+TEST_F(NodeTreeTest, HandleGoesNullOnlyAtTheEndOfTheStepWhenRemovedOutsideOne) {
   auto scene = runningScene();
   Node* node = scene->addChild(Node::create());
   Node::Handle ref = node->handle();
@@ -273,6 +274,46 @@ TEST_F(NodeTreeTest, DestroyingAParentTakesTheChildrensWorkWithIt) {
   EXPECT_FALSE(childRef);
   EXPECT_EQ(ticks, 0);
   EXPECT_FALSE(engine::Scheduler::getInstance().isScheduled("t", child));
+}
+
+// Listens to "E" for its whole life with itself as the owner. The mix-in
+// base comes first, so the object does not start where its Node part does.
+struct Mixin {
+  virtual ~Mixin() = default;
+  int padding = 0;
+};
+struct ListeningNode : Mixin, Node {
+  explicit ListeningNode(int& heard) {
+    engine::EventDispatcher::getInstance().listen(
+        "E", [&heard](const engine::Value*) { ++heard; }, this);
+  }
+};
+
+TEST_F(NodeTreeTest, ListenersOwnedByANodeDieWithIt) {
+  auto& events = engine::EventDispatcher::getInstance();
+  for (bool inTree : {true, false}) {
+    SCOPED_TRACE(inTree ? "removed from a running tree" : "destroyed by its owner");
+    events.removeListenersFor("E");
+    int heard = 0, ownerless = 0;
+    events.listen("E", [&](const engine::Value*) { ++ownerless; });
+    auto scene = runningScene();
+    auto parent = Node::create();
+    Node* plain = parent->addChild(Node::create());
+    events.listen(
+        "E", [&](const engine::Value*) { ++heard; }, plain);
+    parent->addChild(std::make_unique<ListeningNode>(heard));
+    if (inTree) {
+      scene->addChild(std::move(parent));
+      scene->removeAllChildren();
+      steps(1);
+    } else {
+      parent.reset();
+    }
+    events.send("E");
+    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(ownerless, 1);
+    EXPECT_EQ(events.listenerCount("E"), 1u);
+  }
 }
 
 TEST_F(NodeTreeTest, UpdateRunsEveryStepWhileRunning) {

@@ -33,7 +33,7 @@ TEST_F(SpriteTest, ContentSizeIsTheImageInPointsAtContentScaleTwo) {
   writeContent("images/icon.png", pngHeader(96, 50));
   auto sprite = Sprite::create("images/icon.png");
   ASSERT_NE(sprite->getTexture(), nullptr);
-  EXPECT_EQ(sprite->getTexture()->pixelsWide(), 96);
+  EXPECT_EQ(sprite->getTexture()->widthInPixels(), 96);
   EXPECT_EQ(sprite->getContentSize(), Size(48, 25));
   EXPECT_EQ(sprite->region(), Rect(0, 0, 96, 50));
 
@@ -116,7 +116,7 @@ TEST_F(SpriteTest, InMemoryTextureWithARect) {
 
   // Pixels that do not fill the stated size must never reach a backend.
   auto bad = engine::Texture::fromPixels(std::vector<uint8_t>(10), 16, 8);
-  EXPECT_EQ(bad->pixelsWide(), 0);
+  EXPECT_EQ(bad->widthInPixels(), 0);
   EXPECT_TRUE(bad->pixels().empty());
   EXPECT_TRUE(logContains("RGBA"));
 }
