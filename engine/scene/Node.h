@@ -90,8 +90,18 @@ class Node {
   Node* addChild(std::unique_ptr<Node> child, int localZOrder);
   Node* addChild(std::unique_ptr<Node> child, int localZOrder, int tag);
   Node* addChild(std::unique_ptr<Node> child, int localZOrder, const std::string& name);
+  // The typed forms return the child's own type. Like the plain forms, a
+  // child added without a z order or a tag keeps the one it already has.
   template <typename T>
-  T* addChild(std::unique_ptr<T> child, int localZOrder = 0, int tag = kInvalidTag) {
+  T* addChild(std::unique_ptr<T> child) {
+    return static_cast<T*>(addChild(std::unique_ptr<Node>(std::move(child))));
+  }
+  template <typename T>
+  T* addChild(std::unique_ptr<T> child, int localZOrder) {
+    return static_cast<T*>(addChild(std::unique_ptr<Node>(std::move(child)), localZOrder));
+  }
+  template <typename T>
+  T* addChild(std::unique_ptr<T> child, int localZOrder, int tag) {
     return static_cast<T*>(addChild(std::unique_ptr<Node>(std::move(child)), localZOrder, tag));
   }
 

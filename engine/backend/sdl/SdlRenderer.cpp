@@ -60,6 +60,23 @@ SDL_FRect boundsOf(const SDL_FPoint corners[4]) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// The target's pixel format: one the renderer draws textures in natively,
+// preferring the byte order of decoded images and rendered text (R, G, B, A)
+// so that uploads keep their pixels as they are. Textures are made in the
+// same format, which keeps the software renderer's blits on its fast paths
+// (its generic per-pixel path is many times slower).
+Uint32 targetFormat(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) == 0) {
+    for (Uint32 wanted : {Uint32{SDL_PIXELFORMAT_RGBA32}, Uint32{SDL_PIXELFORMAT_ARGB8888}}) {
+      for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+        if (info.texture_formats[i] == wanted) return wanted;
+      }
+    }
+  }
+  return SDL_PIXELFORMAT_RGBA8888;
+}
+
 void drawQuadGeometry(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_FPoint corners[4],
                       const SDL_FPoint uv[4], SDL_Color color) {
   SDL_Vertex vertices[4];
@@ -76,14 +93,15 @@ std::unique_ptr<SdlRenderer> SdlRenderer::create(SDL_Renderer* renderer) {
     logWarning("SdlRenderer: no SDL renderer");
     return nullptr;
   }
-  SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888,
-                                          SDL_TEXTUREACCESS_TARGET, kTargetWidth, kTargetHeight);
+  const Uint32 format = targetFormat(renderer);
+  SDL_Texture* target =
+      SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, kTargetWidth, kTargetHeight);
   if (!target) {
     logWarning(std::string("SdlRenderer: cannot make the render target: ") + SDL_GetError());
     return nullptr;
   }
   SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
-  return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, target, nullptr));
+  return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, target, nullptr, format));
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen() {
@@ -105,8 +123,12 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen() {
   return made;
 }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Texture* target, SDL_Surface* ownedSurface)
-    : renderer_(renderer), target_(target), ownedSurface_(ownedSurface), textures_(renderer) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Texture* target, SDL_Surface* ownedSurface,
+                         Uint32 format)
+    : renderer_(renderer),
+      target_(target),
+      ownedSurface_(ownedSurface),
+      textures_(renderer, format) {}
 
 SdlRenderer::~SdlRenderer() {
   textures_.clear();
@@ -136,7 +158,8 @@ void SdlRenderer::drawCommand(const DrawCommand& command) {
     drawRect(command);
     return;
   }
-  if (SDL_Texture* texture = textures_.get(command.texture)) drawTexture(command, texture);
+  const SdlTextureStore::Uploaded uploaded = textures_.get(command.texture);
+  if (uploaded.sdl) drawTexture(command, uploaded);
 }
 
 // Sets the clip for the command; false when nothing of it can show.
@@ -159,7 +182,9 @@ bool SdlRenderer::applyClip(const DrawCommand& command) {
   return true;
 }
 
-void SdlRenderer::drawTexture(const DrawCommand& command, SDL_Texture* texture) {
+void SdlRenderer::drawTexture(const DrawCommand& command,
+                              const SdlTextureStore::Uploaded& uploaded) {
+  SDL_Texture* texture = uploaded.sdl;
   int texW = 0, texH = 0;
   SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
   if (texW <= 0 || texH <= 0) return;
@@ -193,6 +218,11 @@ void SdlRenderer::drawTexture(const DrawCommand& command, SDL_Texture* texture) 
     int flip = SDL_FLIP_NONE;
     if (mirrorX != command.flipX) flip |= SDL_FLIP_HORIZONTAL;
     if (mirrorY != command.flipY) flip |= SDL_FLIP_VERTICAL;
+    // An opaque image at full alpha covers what lies under it, so a plain
+    // copy gives the pixels blending would, without the blend. Turned or
+    // mirrored copies take another path in SDL and keep blending.
+    const bool copy = uploaded.opaque && command.color.a == 255 && !quarterTurn && flip == 0;
+    SDL_SetTextureBlendMode(texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderCopyExF(renderer_, texture, &source, &dest, angle, nullptr,
                       static_cast<SDL_RendererFlip>(flip));
     return;
@@ -201,6 +231,7 @@ void SdlRenderer::drawTexture(const DrawCommand& command, SDL_Texture* texture) 
   // texture coordinates carry the flips.
   SDL_SetTextureColorMod(texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(texture, 255);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   float u0 = part.minX() / texW, u1 = part.maxX() / texW;
   float vTop = part.minY() / texH, vBottom = part.maxY() / texH;
   if (command.flipX) std::swap(u0, u1);
@@ -214,11 +245,15 @@ void SdlRenderer::drawRect(const DrawCommand& command) {
   quadCorners(command, corners);
   if (isAxisAligned(command.transform)) {
     const SDL_FRect rect = boundsOf(corners);
+    // A fill at full alpha replaces what lies under it: blending adds nothing.
+    SDL_SetRenderDrawBlendMode(renderer_,
+                               command.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, command.color.r, command.color.g, command.color.b,
                            command.color.a);
     SDL_RenderFillRectF(renderer_, &rect);
     return;
   }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   const SDL_FPoint uv[4] = {};
   drawQuadGeometry(renderer_, nullptr, corners, uv, sdlColor(command.color));
 }

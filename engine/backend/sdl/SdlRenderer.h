@@ -10,6 +10,9 @@
 // letterboxed viewport) and saved by saveScreenshot, so a screenshot is
 // exactly what the window shows inside its bars.
 //
+// The target is made in a pixel format the renderer supports natively (the
+// byte order R, G, B, A where it can), and every texture in the same one.
+//
 // create() draws through a renderer someone else owns (the window's);
 // createOffscreen() makes its own software renderer on a memory surface,
 // which needs neither a display nor SDL's video subsystem. Main thread only.
@@ -53,11 +56,12 @@ class SdlRenderer : public RenderContext {
   SDL_Renderer* sdlRenderer() const { return renderer_; }
 
  private:
-  SdlRenderer(SDL_Renderer* renderer, SDL_Texture* target, SDL_Surface* ownedSurface);
+  SdlRenderer(SDL_Renderer* renderer, SDL_Texture* target, SDL_Surface* ownedSurface,
+              Uint32 format);
 
   void drawCommand(const DrawCommand& command);
   bool applyClip(const DrawCommand& command);
-  void drawTexture(const DrawCommand& command, SDL_Texture* texture);
+  void drawTexture(const DrawCommand& command, const SdlTextureStore::Uploaded& uploaded);
   void drawRect(const DrawCommand& command);
 
   SDL_Renderer* renderer_;

@@ -4,8 +4,11 @@
 // uploaded the first time it is drawn and kept, keyed by the texture's id,
 // for as long as the engine texture lives: sweep() releases the SDL textures
 // whose engine texture has gone. A file that cannot be decoded, or pixels of
-// the wrong length, is logged once and then draws nothing. The store must be
-// destroyed before its renderer. Main thread only.
+// the wrong length, is logged once and then draws nothing. Every texture is
+// made in the pixel format given at construction (the render target's), so
+// drawing never converts pixels on the way; an upload also records whether
+// every pixel is fully opaque, which lets the renderer copy instead of blend.
+// The store must be destroyed before its renderer. Main thread only.
 #pragma once
 
 #include <SDL.h>
@@ -20,14 +23,20 @@ namespace engine {
 
 class SdlTextureStore {
  public:
-  explicit SdlTextureStore(SDL_Renderer* renderer) : renderer_(renderer) {}
+  SdlTextureStore(SDL_Renderer* renderer, Uint32 pixelFormat)
+      : renderer_(renderer), pixelFormat_(pixelFormat) {}
   ~SdlTextureStore();
   SdlTextureStore(const SdlTextureStore&) = delete;
   SdlTextureStore& operator=(const SdlTextureStore&) = delete;
 
-  // The SDL texture for `texture`, uploading it if needed; null when it
-  // cannot be made (logged once per texture).
-  SDL_Texture* get(const std::shared_ptr<const Texture>& texture);
+  struct Uploaded {
+    SDL_Texture* sdl = nullptr;  // null: cannot be made, do not retry
+    bool opaque = false;         // every pixel has full alpha
+  };
+
+  // The SDL texture for `texture`, uploading it if needed; its `sdl` is null
+  // when it cannot be made (logged once per texture).
+  Uploaded get(const std::shared_ptr<const Texture>& texture);
   // Releases the SDL textures of engine textures that no longer exist.
   void sweep();
   // Releases every SDL texture (before the renderer goes).
@@ -37,12 +46,13 @@ class SdlTextureStore {
  private:
   struct Entry {
     std::weak_ptr<const Texture> owner;
-    SDL_Texture* sdl = nullptr;  // null: failed, do not retry
+    Uploaded uploaded;
   };
 
-  SDL_Texture* upload(const Texture& texture) const;
+  Uploaded upload(const Texture& texture) const;
 
   SDL_Renderer* renderer_;
+  Uint32 pixelFormat_;
   std::unordered_map<uint64_t, Entry> entries_;
 };
 

@@ -334,3 +334,27 @@ TEST_F(NodeTreeTest, UpdateRunsEveryStepWhileRunning) {
 }
 
 }  // namespace
+
+namespace {
+
+// A node of its own type, so the typed forms of addChild are the ones called.
+class TaggedNode : public engine::Node {};
+
+TEST_F(NodeTreeTest, TypedAddKeepsATagAndZOrderSetBefore) {
+  auto scene = runningScene();
+  auto child = std::make_unique<TaggedNode>();
+  child->setTag(512);
+  child->setLocalZOrder(10);
+  TaggedNode* added = scene->addChild(std::move(child));
+  EXPECT_EQ(added->getTag(), 512);
+  EXPECT_EQ(added->getLocalZOrder(), 10);
+  EXPECT_EQ(scene->getChildByTag(512), added);
+
+  auto second = std::make_unique<TaggedNode>();
+  second->setTag(7);
+  TaggedNode* withZ = scene->addChild(std::move(second), 3);
+  EXPECT_EQ(withZ->getTag(), 7);
+  EXPECT_EQ(withZ->getLocalZOrder(), 3);
+}
+
+}  // namespace
