@@ -1,6 +1,8 @@
 // Property lists come from the disk, where anything may have happened to
-// them. Whatever parses must survive being written and read again unchanged,
-// or a save would drift a little on every start.
+// them. Whatever parses must be written as a document that reads back, and
+// writing what was read back must give the same bytes again, or a save would
+// drift a little on every start. (The writer replaces text that XML cannot
+// carry, so the first round may change such text; later rounds never do.)
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!first) return 0;
   std::string written = engine::plist::serialize(*first);
   auto second = engine::plist::parse(written);
-  if (!second || *second != *first) std::abort();
+  if (!second) std::abort();
+  if (engine::plist::serialize(*second) != written) std::abort();
   return 0;
 }

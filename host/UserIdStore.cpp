@@ -8,6 +8,7 @@
 
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Files.h"
+#include "engine/core/LastGoodCopy.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 
@@ -56,20 +57,39 @@ std::string UserIdStore::generateUuidV4() {
 }
 
 const std::string& UserIdStore::get() {
-  if (!id_.empty()) return id_;
+  if (!id_.empty() || unreadable_) return id_;
   auto& files = engine::Files::getInstance();
-  if (std::optional<std::string> stored = files.readText(path_)) {
-    std::string_view text = trimmed(*stored);
+  engine::removeStaleTemporaries(path_);
+  engine::FileRead read = files.readFileAt(path_);
+  if (read.status == engine::ReadStatus::Unreadable) {
+    unreadable_ = true;
+    files.noteUnreadable(path_, read.error);
+    return id_;
+  }
+  bool mayWrite = true;
+  if (read.status == engine::ReadStatus::Ok) {
+    std::string_view text = trimmed(read.text);
     if (isValidUuid(text)) {
       id_ = std::string(text);
       return id_;
     }
-    engine::logWarning("host: user id file does not hold a UUID, drawing a new id");
+    std::string aside = engine::keepDamagedAside(path_);
+    mayWrite = !aside.empty();
+    engine::logWarning("host: user id file " + path_ + " does not hold a UUID; " +
+                       (mayWrite ? "kept as " + aside + ", drawing a new id"
+                                 : "it cannot be moved aside, so a new id lasts for this run"));
   }
   id_ = generateUuidV4();
+  if (mayWrite) keep();
+  return id_;
+}
+
+void UserIdStore::keep() {
+  auto& files = engine::Files::getInstance();
+  // Nothing is written while a file of the player's is out of reach.
+  if (!files.unreadableFiles().empty()) return;
   files.makeDirs(std::filesystem::path(path_).parent_path().string());
   if (!engine::writeFileAtomically(path_, id_ + "\n")) {
     engine::logWarning("host: could not keep the user id; it lasts for this run only");
   }
-  return id_;
 }

@@ -36,7 +36,16 @@ ArenaData::ArenaData()
                  .fileName = "arena_master.plist",
                  .listKey = "arena",
                  .idKey = kRound,
-                 .masterTables = {kTable}}) {}
+                 .masterTables = {kTable},
+                 .requiredColumns = {kRound, kEnemyHp, kEnemySsId},
+                 .schema = {.keys = {{kLastBattleDate, kSaveInteger}},
+                            .lists = {{"arena",
+                                       {{kRound, kSaveText},
+                                        {kEnemyHp, kSaveText},
+                                        {kEnemyHpMax, kSaveText},
+                                        {kEnemySsId, kSaveText},
+                                        {kAttackPoint, kSaveWholeText},
+                                        {kAttackCount, kSaveText}}}}}}) {}
 
 engine::ValueVector ArenaData::buildList(const CsvTable& master) const {
   engine::ValueVector rounds;

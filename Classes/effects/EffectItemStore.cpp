@@ -31,13 +31,70 @@ void applyConfiguration(engine::ValueMap& entry, const std::string& number) {
 
 }  // namespace effect_keys
 
+namespace {
+
+// The master columns an entry is built from.
+std::vector<std::string> requiredColumnsOf(const EffectStoreConfig& config) {
+  std::vector<std::string> columns = {config.idKey, config.nameKey, kConfigNo};
+  columns.insert(columns.end(), config.copiedColumns.begin(), config.copiedColumns.end());
+  if (config.timed) columns.push_back(kDuration);
+  return columns;
+}
+
+// The keys and kinds of an entry: texts from the tables, counters, and the
+// few fields some operations store as text and others as numbers.
+std::vector<SaveKey> entryKeysOf(const EffectStoreConfig& config) {
+  std::vector<SaveKey> keys = {
+      {kConfigNo, kSaveText},
+      {kRandomFlag, kSaveInteger},
+      {kRandomList, kSaveText},
+      {kConfigId, kSaveText},
+      {kInfo, kSaveText},
+      {kTurn, kSaveText},
+      {kTurnType, kSaveText},
+      {config.idKey, kSaveText},
+      {config.nameKey, kSaveText},
+      {kDuration, kSaveIntegerOrText},
+      {kRemaining, kSaveIntegerOrText},
+      {kLevel, kSaveInteger},
+      {kMaxFlag, kSaveIntegerOrText},
+      {kNextCurrencyId, kSaveText, false},
+      {kNextCurrency, kSaveText, false},
+      {kNextText, kSaveText, false},
+      {kUseCount, kSaveNumber},
+      {kValid, kSaveInteger},
+      {kOther, kSaveNumber},
+      {kKeep, kSaveMap},
+  };
+  if (!config.attributeKey.empty()) keys.push_back({config.attributeKey, kSaveInteger});
+  for (const std::string& column : config.copiedColumns)
+    keys.push_back({column, kSaveText});
+  if (config.selection != EffectSelection::None) keys.push_back({kSelected, kSaveInteger});
+  return keys;
+}
+
+SaveSchema schemaOf(const EffectStoreConfig& config) {
+  SaveSchema schema;
+  for (const EffectListGroup& group : config.groups)
+    schema.lists.push_back({group.listKey, entryKeysOf(config)});
+  return schema;
+}
+
+}  // namespace
+
 EffectItemStore::EffectItemStore(EffectStoreConfig config)
     : ListStore({.storeName = config.storeName,
                  .fileName = config.fileName,
                  .listKey = config.groups.front().listKey,
                  .idKey = config.idKey,
-                 .masterTables = {}}),
+                 .masterTables = {},
+                 .requiredColumns = requiredColumnsOf(config),
+                 .schema = schemaOf(config)}),
       effect_(std::move(config)) {}
+
+const CsvTable& EffectItemStore::groupRows(const EffectListGroup& group) const {
+  return Csv::rowsWithColumns(group.masterTable, config().requiredColumns);
+}
 
 // --- Lists and level tables ---
 
@@ -120,7 +177,7 @@ int EffectItemStore::maxLevel(int attribute, std::string_view id) const {
 CsvTable EffectItemStore::loadMaster() const {
   CsvTable rows;
   for (const EffectListGroup& group : effect_.groups) {
-    const CsvTable& part = Csv::rows(group.masterTable);
+    const CsvTable& part = groupRows(group);
     rows.insert(rows.end(), part.begin(), part.end());
   }
   return rows;
@@ -128,13 +185,13 @@ CsvTable EffectItemStore::loadMaster() const {
 
 engine::ValueVector EffectItemStore::buildList(const CsvTable& master) const {
   // The master holds every list's rows in list order; the first list's come first.
-  size_t count = std::min(master.size(), Csv::rows(effect_.groups.front().masterTable).size());
+  size_t count = std::min(master.size(), groupRows(effect_.groups.front()).size());
   return buildGroup(effect_.groups.front(), master, count);
 }
 
 void EffectItemStore::addScalarKeys(engine::ValueMap& root) const {
   for (size_t g = 1; g < effect_.groups.size(); ++g) {
-    const CsvTable& rows = Csv::rows(effect_.groups[g].masterTable);
+    const CsvTable& rows = groupRows(effect_.groups[g]);
     root[effect_.groups[g].listKey] = buildGroup(effect_.groups[g], rows, rows.size());
   }
 }

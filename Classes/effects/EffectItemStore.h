@@ -95,6 +95,8 @@ class EffectItemStore : public ListStore {
   void mergeScalars(const engine::ValueMap& oldRoot, engine::ValueMap& newRoot) const override;
 
   const EffectListGroup* groupOf(int attribute) const;
+  // The rows of a list's master table; none when it lacks a required column.
+  const CsvTable& groupRows(const EffectListGroup& group) const;
   std::string levelTableName(int attribute, std::string_view id) const;
   engine::ValueVector buildGroup(const EffectListGroup& group, const CsvTable& master,
                                  size_t count) const;

@@ -1,6 +1,7 @@
 #include "frame/Csv.h"
 
 #include <atomic>
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -64,15 +65,66 @@ bool isSafeName(const std::string& name) {
   return true;
 }
 
-CsvTable parseTable(std::string text, const std::vector<std::string>& columns) {
+// Whether the line is UTF-8 (shortest forms only, no surrogates): a table is
+// text, and bytes that are not would reach the saves and break them.
+bool isUtf8(std::string_view line) {
+  for (size_t i = 0; i < line.size();) {
+    unsigned char lead = static_cast<unsigned char>(line[i]);
+    size_t length = lead < 0x80   ? 1
+                    : lead < 0xC2 ? 0
+                    : lead < 0xE0 ? 2
+                    : lead < 0xF0 ? 3
+                    : lead < 0xF5 ? 4
+                                  : 0;
+    if (length == 0 || i + length > line.size()) return false;
+    uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+      unsigned char next = static_cast<unsigned char>(line[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+        (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
+      return false;
+    i += length;
+  }
+  return true;
+}
+
+// A line the reader refused, by its line number in the file (from 1).
+struct Refused {
+  size_t line;
+  std::string why;
+};
+
+// One log line for all the lines a table had refused, naming the first few.
+void reportRefused(const std::string& what, const std::vector<Refused>& refused) {
+  if (refused.empty()) return;
+  constexpr size_t kNamed = 4;
+  std::string line = what + ": " + std::to_string(refused.size()) + " line(s) refused (";
+  for (size_t i = 0; i < refused.size() && i < kNamed; ++i) {
+    if (i > 0) line += "; ";
+    line += "line " + std::to_string(refused[i].line) + ": " + refused[i].why;
+  }
+  if (refused.size() > kNamed) line += "; ...";
+  engine::logWarning(line + ")");
+}
+
+CsvTable parseTable(std::string text, const std::vector<std::string>& columns,
+                    const std::string& what) {
   std::erase(text, '\r');
   std::vector<std::string_view> lines = splitKeepingEmpty(text, '\n');
   std::vector<std::string> keys;
+  std::vector<Refused> refused;
   size_t first = 0;
   if (!columns.empty()) {
     keys = columns;
   } else {
     if (lines.size() < 2) return {};
+    if (!isUtf8(lines[1])) {
+      reportRefused(what, {{2, "the column keys are not UTF-8, so the table has none"}});
+      return {};
+    }
     for (std::string_view key : splitKeepingEmpty(lines[1], ','))
       keys.emplace_back(key);
     first = 2;
@@ -80,14 +132,25 @@ CsvTable parseTable(std::string text, const std::vector<std::string>& columns) {
   CsvTable rows;
   for (size_t i = first; i < lines.size(); ++i) {
     if (lines[i].empty()) continue;
+    if (!isUtf8(lines[i])) {
+      refused.push_back({i + 1, "not UTF-8"});
+      continue;
+    }
     std::vector<std::string_view> cells = splitKeepingEmpty(lines[i], ',');
+    // A line cut short (a truncated file, a lost comma) would fill its last
+    // columns with nothing, or with the wrong cells.
+    if (cells.size() < keys.size()) {
+      refused.push_back(
+          {i + 1, std::to_string(cells.size()) + " of " + std::to_string(keys.size()) + " cells"});
+      continue;
+    }
     CsvRow row;
     // Cells beyond the keys have no column to go to and are ignored.
-    size_t count = std::min(cells.size(), keys.size());
-    for (size_t p = 0; p < count; ++p)
+    for (size_t p = 0; p < keys.size(); ++p)
       row[keys[p]] = withLineBreaks(cells[p]);
     rows.push_back(std::move(row));
   }
+  reportRefused(what, refused);
   return rows;
 }
 
@@ -106,7 +169,7 @@ const CsvTable& loadCached(const std::string& name, const std::vector<std::strin
     reportOnce(name, "table " + path + " not found: no rows");
     return kNoRows;
   }
-  CsvTable rows = parseTable(std::move(*text), columns);
+  CsvTable rows = parseTable(std::move(*text), columns, "table " + path);
   if (rows.empty()) {
     reportOnce(name, "table " + path + " has no data rows");
     return kNoRows;
@@ -117,7 +180,7 @@ const CsvTable& loadCached(const std::string& name, const std::vector<std::strin
 }  // namespace
 
 CsvTable Csv::parse(std::string text, const std::vector<std::string>& columns) {
-  return parseTable(std::move(text), columns);
+  return parseTable(std::move(text), columns, "table text");
 }
 
 CsvTable Csv::load(const std::string& name) {
@@ -139,6 +202,24 @@ void Csv::forgetAll() {
   // still missing, that is worth one line again.
   current.reported.clear();
   current.generation = ++lastGeneration;
+}
+
+const CsvTable& Csv::rowsWithColumns(const std::string& name,
+                                     const std::vector<std::string>& required) {
+  static const CsvTable kNoRows;
+  const CsvTable& rows = loadCached(name, {});
+  if (rows.empty() || required.empty()) return rows;
+  // Every row has every column key (shorter lines are refused), so the first
+  // row shows the table's columns.
+  std::string missing;
+  for (const std::string& column : required) {
+    if (rows.front().find(column) != rows.front().end()) continue;
+    missing += (missing.empty() ? "\"" : ", \"") + column + "\"";
+  }
+  if (missing.empty()) return rows;
+  reportOnce(name + "#columns", "table csv/" + name + ".csv lacks the column(s) " + missing +
+                                    "; refused as if it were missing");
+  return kNoRows;
 }
 
 uint64_t Csv::generation() {

@@ -4,7 +4,18 @@
 
 #include "engine/core/Log.h"
 
-ListStore::ListStore(Config config) : config_(std::move(config)), file_(config_.fileName) {}
+namespace {
+
+SaveSchema schemaOf(const ListStore::Config& config) {
+  SaveSchema schema = config.schema;
+  if (schema.lists.empty()) schema.lists.push_back({config.listKey, {}});
+  return schema;
+}
+
+}  // namespace
+
+ListStore::ListStore(Config config)
+    : config_(std::move(config)), file_(config_.fileName, schemaOf(config_)) {}
 
 engine::ValueVector& ListStore::list() {
   return root()[config_.listKey].asVector();
@@ -17,7 +28,7 @@ const engine::ValueVector& ListStore::list() const {
 CsvTable ListStore::loadMaster() const {
   CsvTable rows;
   for (const std::string& table : config_.masterTables) {
-    const CsvTable& part = Csv::rows(table);
+    const CsvTable& part = Csv::rowsWithColumns(table, config_.requiredColumns);
     rows.insert(rows.end(), part.begin(), part.end());
   }
   return rows;
@@ -43,8 +54,11 @@ bool ListStore::rebuildFromMaster(const char* why) {
 
 void ListStore::initialize() {
   ensureSaveFolder();
-  if (file_.load() == SaveFile::Loaded::Ok) return;
-  // First run, or a damaged save that has just been moved aside.
+  SaveFile::Loaded loaded = file_.load();
+  if (loaded == SaveFile::Loaded::Ok) return;
+  // Out of reach, not lost: nothing is built over it (the start stops).
+  if (loaded == SaveFile::Loaded::Unreadable) return;
+  // First run, or a damaged save with no good copy, just moved aside.
   CsvTable master = loadMaster();
   if (master.empty()) {
     // Nothing to build from: keep an empty document in memory and write

@@ -9,10 +9,12 @@
 //   reInitialize() the reincarnation reset: a rebuild from the master;
 //   save()         writes the document.
 //
-// A store states only its file, keys and differences through the hooks. The
-// player's progress never exists only in memory: rebuilt documents are made in
-// memory and replace the file in one atomic step, and a master table that
-// yields no rows leaves the save exactly as it is.
+// A store states only its file, keys, kinds, required columns and
+// differences through the hooks. Rebuilt documents are made in memory and
+// replace the file in one atomic step, and a master table that yields no rows
+// (or lacks a required column) leaves the save exactly as it is. A save that
+// cannot be read at all is never rebuilt: the store stays empty in memory and
+// writes nothing (the start stops). save() writes behind (SaveFile.h).
 #pragma once
 
 #include <string>
@@ -22,6 +24,7 @@
 #include "engine/core/Value.h"
 #include "frame/Csv.h"
 #include "frame/SaveFile.h"
+#include "frame/SaveSchema.h"
 
 class ListStore {
  public:
@@ -31,6 +34,13 @@ class ListStore {
     std::string listKey;    // e.g. "tutorial"
     std::string idKey;      // e.g. "tutorial_id"; entries are matched on it as integers
     std::vector<std::string> masterTables;  // read by the default loadMaster()
+    // The columns the store fills its entries from. A master table lacking
+    // one is refused like a missing one (see Csv::rowsWithColumns).
+    std::vector<std::string> requiredColumns;
+    // The keys and kinds of the document; a save that breaks them is
+    // damaged. Without lists of its own the schema still requires the list
+    // key to hold a list of dicts.
+    SaveSchema schema;
   };
 
   virtual ~ListStore() = default;
@@ -41,6 +51,7 @@ class ListStore {
   virtual void update();
   virtual void reInitialize();
   bool save() { return file_.save(); }
+  bool saveNow() { return file_.saveNow(); }
 
   const std::string& savePath() const { return file_.path(); }
   size_t entryCount() const { return list().size(); }

@@ -9,6 +9,7 @@
 #include "engine/core/Plist.h"
 #include "engine/core/SingletonRegistry.h"
 #include "frame/SaveFile.h"
+#include "frame/SaveFlush.h"
 
 namespace {
 
@@ -115,6 +116,7 @@ bool moveIntoPlace(const std::string& name) {
   engine::removeStaleTemporaries(staged);
   engine::ValueMapRead read = files.readValueMap(staged);
   if (read.status == engine::ReadStatus::Missing) return true;
+  if (read.status == engine::ReadStatus::Unreadable) return false;  // tried again later
   if (read.status == engine::ReadStatus::Damaged) {
     std::string aside = moveAsideDamaged(staged);
     engine::logError("staged save " + staged + " is damaged (" + read.error + "); " +
@@ -122,6 +124,8 @@ bool moveIntoPlace(const std::string& name) {
                      " keeps its old document");
     return !aside.empty();
   }
+  // The save being replaced stays as its last good copy, as with any write.
+  engine::keepPreviousCopy(pathOf(name));
   return files.renameFile(staged, pathOf(name));
 }
 
@@ -172,6 +176,12 @@ SaveBatch::SaveBatch(std::string name) : name_(std::move(name)) {
     committed_ = true;
     return;
   }
+  // Changes made before the batch are written first, so that abandoning the
+  // batch (which reads its files back) cannot drop them. The documents that
+  // cannot be written now are remembered as they are, to be put back instead.
+  SaveFile::flushAll();
+  for (SaveFile* file : SaveFlush::dirtyFiles())
+    unwritten_.push_back({file, file->root()});
   openBatch() = this;
 }
 
@@ -267,8 +277,18 @@ bool SaveBatch::writeJournal(const std::vector<SaveFile*>& changed) {
 }
 
 void SaveBatch::rollBack() {
-  for (SaveFile* file : files_)
-    file->load();
+  for (SaveFile* file : files_) {
+    auto kept = std::find_if(unwritten_.begin(), unwritten_.end(),
+                             [file](const Unwritten& u) { return u.file == file; });
+    if (kept == unwritten_.end()) {
+      file->load();
+      continue;
+    }
+    // Its document from before the batch never reached the disk: reading the
+    // file back would lose it, so it is put back and stays to be written.
+    file->root() = kept->document;
+    file->setDirty(true);
+  }
 }
 
 void SaveBatch::recoverInterrupted() {

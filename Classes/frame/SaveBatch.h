@@ -10,8 +10,11 @@
 // leaves every file as it was; one that dies after it is completed by
 // recoverInterrupted() at the next start, before any store loads.
 //
-// A batch destroyed without a successful commit() abandons its change: every
-// noted file is read back from disk, so memory again matches what is stored.
+// Opening a batch first writes every document changed before it. A batch
+// destroyed without a successful commit() abandons its change: every noted
+// file is read back from disk, so memory again matches what is stored (a
+// document whose earlier change could not be written when the batch opened
+// gets that document back instead, still to be written).
 // Batches do not nest: one opened while another is open joins it with a log
 // line, and the outer batch alone commits or abandons. Main thread only.
 //
@@ -25,6 +28,8 @@
 
 #include <string>
 #include <vector>
+
+#include "engine/core/Value.h"
 
 class SaveFile;
 
@@ -67,8 +72,16 @@ class SaveBatch {
   bool writeJournal(const std::vector<SaveFile*>& changed);
   void rollBack();
 
+  // A document changed before the batch that could not be written when the
+  // batch opened, as it was then.
+  struct Unwritten {
+    SaveFile* file;
+    engine::ValueMap document;
+  };
+
   std::string name_;
   std::vector<SaveFile*> files_;
+  std::vector<Unwritten> unwritten_;
   bool open_ = true;
   bool committed_ = false;
 };

@@ -1,39 +1,40 @@
 #include "frame/SaveFile.h"
 
 #include "engine/core/AtomicFile.h"
-#include "engine/core/Clock.h"
 #include "engine/core/Files.h"
+#include "engine/core/LastGoodCopy.h"
 #include "engine/core/Log.h"
 #include "engine/core/Plist.h"
 #include "frame/SaveBatch.h"
+#include "frame/SaveFlush.h"
 
 namespace {
 
-// Moves a damaged save out of the way under a name no other file has.
-void keepAside(const std::string& path, const std::string& error) {
-  std::string target = moveAsideDamaged(path);
-  if (!target.empty()) {
-    engine::logError("save " + path + " is damaged (" + error + "); kept as " + target +
-                     " and rebuilt");
-  } else {
-    engine::logError("save " + path + " is damaged (" + error +
-                     ") and could not be moved aside; it is left in place");
-  }
+// The staged copy of a decided change that still waits to be moved into
+// place, when it reads as a document; a staged copy that cannot be read is
+// left for the move to keep aside, and the save itself is read then.
+std::optional<engine::ValueMap> readStaged(const std::string& path, const SaveSchema& schema) {
+  std::string source = SaveBatch::destinationFor(path);
+  if (source == path) return std::nullopt;
+  engine::ValueMapRead staged = engine::Files::getInstance().readValueMap(source);
+  if (staged.status == engine::ReadStatus::Ok && schema.check(staged.map).empty())
+    return std::move(staged.map);
+  engine::logWarning("staged save " + source + " cannot be read; reading " + path);
+  return std::nullopt;
 }
 
-// The document the file holds now: while a decided change to it still waits
-// to be moved into place, that is its staged copy. A staged copy that cannot
-// be read is left for the move to keep aside; the save itself is read then.
-engine::ValueMapRead readDocument(const std::string& path) {
-  auto& files = engine::Files::getInstance();
-  std::string source = SaveBatch::destinationFor(path);
-  if (source != path) {
-    engine::ValueMapRead staged = files.readValueMap(source);
-    if (staged.status == engine::ReadStatus::Ok) return staged;
-    engine::logWarning("staged save " + source + " cannot be read; reading " + path);
+// Saves are not written while any file of the player's is out of reach: the
+// start is stopping, and nothing may be built over what cannot be read.
+bool writesHalted(const std::string& path) {
+  const auto& unreadable = engine::Files::getInstance().unreadableFiles();
+  if (unreadable.empty()) return false;
+  static std::string reported;
+  if (reported != unreadable.front().path) {
+    reported = unreadable.front().path;
+    engine::logError("saves are not written while " + reported + " cannot be read (first: " + path +
+                     ")");
   }
-  engine::removeStaleTemporaries(path);
-  return files.readValueMap(path);
+  return true;
 }
 
 }  // namespace
@@ -43,12 +44,7 @@ std::string saveFolder() {
 }
 
 std::string moveAsideDamaged(const std::string& path) {
-  auto& files = engine::Files::getInstance();
-  std::string base = path + ".damaged-" + std::to_string(engine::Clock::current().nowSeconds());
-  std::string target = base;
-  for (int n = 1; files.fileExists(target); ++n)
-    target = base + "-" + std::to_string(n);
-  return files.renameFile(path, target) ? target : std::string();
+  return engine::keepDamagedAside(path);
 }
 
 void ensureSaveFolder() {
@@ -59,8 +55,14 @@ void ensureSaveFolder() {
   }
 }
 
-SaveFile::SaveFile(std::string fileName)
-    : fileName_(std::move(fileName)), path_(saveFolder() + "/" + fileName_) {}
+SaveFile::SaveFile(std::string fileName, SaveSchema schema)
+    : fileName_(std::move(fileName)),
+      path_(saveFolder() + "/" + fileName_),
+      schema_(std::move(schema)) {}
+
+SaveFile::~SaveFile() {
+  SaveFlush::forget(*this);
+}
 
 bool SaveFile::exists() const {
   return engine::Files::getInstance().fileExists(path_);
@@ -70,12 +72,29 @@ bool SaveFile::needsWrite() const {
   return !lastWritten_ || root_ != *lastWritten_ || !exists();
 }
 
+void SaveFile::setDirty(bool dirty) {
+  dirty_ = dirty;
+  if (dirty)
+    SaveFlush::markDirty(*this);
+  else
+    SaveFlush::forget(*this);
+}
+
+void SaveFile::markWritten() {
+  lastWritten_ = root_;
+  setDirty(false);
+}
+
 bool SaveFile::writeText(const std::string& text) {
-  if (!engine::writeFileAtomically(SaveBatch::destinationFor(path_), text)) {
-    engine::logError("save " + path_ + " not written; kept in memory for the next write");
-    return false;
-  }
-  return true;
+  if (stuck_ || writesHalted(path_)) return false;
+  std::string destination = SaveBatch::destinationFor(path_);
+  engine::AtomicWriteOptions options;
+  // A staged copy is a piece of a batch, not a generation of the save.
+  options.keepPrevious = destination == path_;
+  options.quiet = true;
+  engine::AtomicWriteResult written = engine::writeFileAtomically(destination, text, options);
+  SaveFlush::noteWrite(*this, written.ok, written.error);
+  return written.ok;
 }
 
 SaveFile::Loaded SaveFile::load() {
@@ -84,16 +103,27 @@ SaveFile::Loaded SaveFile::load() {
                        " loaded while a batch holds its change; the batch's document is kept");
     return Loaded::Ok;
   }
-  engine::ValueMapRead read = readDocument(path_);
   root_.clear();
   lastWritten_.reset();
-  switch (read.status) {
-    case engine::ReadStatus::Ok:
+  setDirty(false);
+  if (std::optional<engine::ValueMap> staged = readStaged(path_, schema_)) {
+    root_ = std::move(*staged);
+    lastWritten_ = root_;
+    return Loaded::Ok;
+  }
+  engine::removeStaleTemporaries(path_);
+  engine::DocumentLoad read = engine::loadWithLastGoodCopy(
+      path_, "save", [this](const engine::ValueMap& map) { return schema_.check(map); });
+  switch (read.outcome) {
+    case engine::DocumentOutcome::Loaded:
+    case engine::DocumentOutcome::Restored:
       root_ = std::move(read.map);
       lastWritten_ = root_;
       return Loaded::Ok;
-    case engine::ReadStatus::Missing: return Loaded::Missing;
-    case engine::ReadStatus::Damaged: keepAside(path_, read.error); return Loaded::Damaged;
+    case engine::DocumentOutcome::Missing: return Loaded::Missing;
+    case engine::DocumentOutcome::Rebuild: return Loaded::Damaged;
+    case engine::DocumentOutcome::Stuck: stuck_ = true; return Loaded::Unreadable;
+    case engine::DocumentOutcome::Unreadable: return Loaded::Unreadable;
   }
   return Loaded::Missing;
 }
@@ -103,9 +133,27 @@ bool SaveFile::save() {
     batch->note(*this);
     return true;
   }
-  if (!needsWrite()) return true;
-  if (!writeText(engine::plist::serialize(root_))) return false;
-  lastWritten_ = root_;
+  if (SaveFlush::active()) {
+    setDirty(true);
+    return true;
+  }
+  return saveNow();
+}
+
+bool SaveFile::saveNow() {
+  if (SaveBatch* batch = SaveBatch::current()) {
+    batch->note(*this);
+    return true;
+  }
+  if (!needsWrite()) {
+    setDirty(false);
+    return true;
+  }
+  if (!writeText(engine::plist::serialize(root_))) {
+    setDirty(true);
+    return false;
+  }
+  markWritten();
   return true;
 }
 
@@ -121,8 +169,17 @@ bool SaveFile::replace(engine::ValueMap document) {
   }
   if (!writeText(text)) {
     lastWritten_.reset();
+    setDirty(true);
     return false;
   }
-  lastWritten_ = root_;
+  markWritten();
   return true;
+}
+
+bool SaveFile::flushAll() {
+  return SaveFlush::flushAll();
+}
+
+void SaveFile::installFrameFlush() {
+  SaveFlush::install();
 }

@@ -12,6 +12,7 @@
 #include "effects/MonsterData.h"
 #include "effects/OtherEffectData.h"
 #include "effects/PartyData.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/UserDefault.h"
 #include "engine/core/Value.h"
@@ -23,6 +24,7 @@
 #include "frame/Sound.h"
 #include "frame/SoundFade.h"
 #include "frame/UserDefaultKeys.h"
+#include "frame/ZTNative.h"
 #include "missions/MissionData.h"
 #include "mixing/MixItemData.h"
 #include "roster/CharaData.h"
@@ -107,7 +109,16 @@ void startMusic() {
   Sound::play(ZT_SOUND_BGM_TOP);
 }
 
-void runStores(StartUp::Step step, const StartUp::Observer& observer) {
+// The first file of the player's that exists and cannot be read, in one
+// line; "" when there is none.
+std::string unreadableFile() {
+  const auto& unreadable = engine::Files::getInstance().unreadableFiles();
+  if (unreadable.empty()) return {};
+  return unreadable.front().path + ": " + unreadable.front().error;
+}
+
+// False when a store found its save out of reach: the start goes no further.
+bool runStores(StartUp::Step step, const StartUp::Observer& observer) {
   for (const StartUpStore& store : startUpStores()) {
     if (observer) observer(store.name, step);
     if (step == StartUp::Step::Initialize) {
@@ -115,7 +126,20 @@ void runStores(StartUp::Step step, const StartUp::Observer& observer) {
     } else {
       store.update();
     }
+    if (!unreadableFile().empty()) return false;
   }
+  return true;
+}
+
+// Tells the player and the log which file stopped the start.
+StartUpResult stop(StartUpResult result) {
+  result.stopped = true;
+  result.failure = unreadableFile();
+  engine::logError("start-up stopped: cannot read " + result.failure +
+                   "; nothing was written, the file is left as it is");
+  ZTNative::showAlert("エラー", "データを読み込めないため、起動できません。\n" + result.failure,
+                      "OK");
+  return result;
 }
 
 }  // namespace
@@ -148,12 +172,17 @@ StartUpResult StartUp::run(bool contentUpdated, engine::Node* fadeCarrier,
   startMusic();
 
   StartUpResult result;
+  // The user id (the player's arena identity) and the user defaults are read
+  // first: either out of reach stops the start before any store is built.
+  ZTNative::getUserId();
   result.previousRuns = completedRuns();
   result.firstRun = result.previousRuns == 0;
   result.next = result.firstRun ? StartUpNextScene::Opening : StartUpNextScene::Main;
+  if (!unreadableFile().empty()) return stop(std::move(result));
 
-  runStores(Step::Initialize, observer);
-  if (contentUpdated && !result.firstRun) runStores(Step::Update, observer);
+  if (!runStores(Step::Initialize, observer)) return stop(std::move(result));
+  if (contentUpdated && !result.firstRun && !runStores(Step::Update, observer))
+    return stop(std::move(result));
   OtherEffectData::getInstance().initialize();
   EffectData::getInstance().update(0.0f);
 

@@ -11,6 +11,13 @@
 // is counted ("ZT_RUNNING_COUNT" + 1, flushed). The very first run fills the
 // arena stamina. Which scene follows, and how it is entered, is the caller's:
 // the result says which one. Main thread only.
+//
+// A file of the player's that exists but cannot be read (the user defaults,
+// the user id the host keeps, a save: permissions, an I/O error) stops the
+// start before the next store: the result is `stopped`, its `failure` names
+// the file and the error, the player sees it in an alert, and nothing is
+// written (no store is built, the run is not counted). The caller must not
+// move on to a game scene then.
 #pragma once
 
 #include <functional>
@@ -49,6 +56,10 @@ struct StartUpResult {
   double previousRuns = 0;
   // The music fade, when no node was given to carry it; run it on any node.
   std::unique_ptr<engine::Action> musicFade;
+  // A file could not be read: the start went no further.
+  bool stopped = false;
+  // What stopped it: the file and the error, in one line.
+  std::string failure;
 };
 
 class StartUp {

@@ -57,7 +57,24 @@ MissionData::MissionData()
                  .fileName = "mission_master.plist",
                  .listKey = "mission",
                  .idKey = kId,
-                 .masterTables = {"mission_master"}}) {}
+                 .masterTables = {"mission_master"},
+                 .requiredColumns = {std::begin(kMasterTexts), std::end(kMasterTexts)},
+                 // A mission whose level table lacks its first level has no
+                 // level fields: it is all done from the start.
+                 .schema = {.keys = {},
+                            .lists = {{"mission",
+                                       {{"mission_id", kSaveText},
+                                        {"mission_name", kSaveText},
+                                        {"mission_unit", kSaveText},
+                                        {"mission_txt", kSaveText},
+                                        {kLevel, kSaveInteger},
+                                        {kClear, kSaveText, false},
+                                        {kPresent, kSaveText, false},
+                                        {kAmount, kSaveText, false},
+                                        {kCount, kSaveNumber},
+                                        {kReceive, kSaveInteger},
+                                        {kLvMax, kSaveIntegerOrText},
+                                        {kInfo, kSaveVector}}}}}}) {}
 
 engine::ValueVector MissionData::buildList(const CsvTable& master) const {
   engine::ValueVector entries;

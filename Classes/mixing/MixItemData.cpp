@@ -110,18 +110,21 @@ MixItemData& MixItemData::getInstance() {
   return engine::Singleton<MixItemData>::instance();
 }
 
-MixItemData::MixItemData() : file_("mixitem_master.plist") {}
+MixItemData::MixItemData() : file_("mixitem_master.plist", MixItemKeys::schema()) {}
 
 void MixItemData::initialize() {
   ensureSaveFolder();
-  if (file_.load() == SaveFile::Loaded::Ok) {
+  SaveFile::Loaded loaded = file_.load();
+  if (loaded == SaveFile::Loaded::Ok) {
     loaded_ = true;
     dropFrames();
     return;
   }
+  // Out of reach, not lost: nothing is built over it, and nothing written.
+  if (loaded == SaveFile::Loaded::Unreadable) return;
   // First run, or a damaged save that has just been moved aside.
-  const CsvTable& materials = Csv::rows(kMaterialTable);
-  const CsvTable& items = Csv::rows(kItemTable);
+  const CsvTable& materials = Csv::rowsWithColumns(kMaterialTable, kMaterialColumns);
+  const CsvTable& items = Csv::rowsWithColumns(kItemTable, kItemColumns);
   engine::ValueMap document;
   document[kDrop] = engine::ValueVector(kDropFrameCount, engine::Value(""));
   document[kMaterialList] = buildMaterials(materials);
@@ -140,8 +143,8 @@ void MixItemData::initialize() {
 }
 
 void MixItemData::update() {
-  const CsvTable& materials = Csv::rows(kMaterialTable);
-  const CsvTable& items = Csv::rows(kItemTable);
+  const CsvTable& materials = Csv::rowsWithColumns(kMaterialTable, kMaterialColumns);
+  const CsvTable& items = Csv::rowsWithColumns(kItemTable, kItemColumns);
   const char* skipped = "update skipped, the save is left as it is";
   if (!hasRows(materials, kMaterialTable, skipped) || !hasRows(items, kItemTable, skipped)) return;
 

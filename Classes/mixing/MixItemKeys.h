@@ -2,6 +2,11 @@
 // by the parts of MixItemData and the mix itself.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "frame/SaveSchema.h"
+
 namespace MixItemKeys {
 
 // Root keys.
@@ -38,5 +43,44 @@ constexpr const char* kQuestFlag = "quest_flag";
 constexpr const char* kRecipeCells[] = {"mix1", "mix2", "mix3"};
 constexpr const char* kMethod = "mix_method";
 constexpr const char* kHints = "mix_hints";
+
+// The columns each table must have; one that lacks any is refused like a
+// missing table.
+inline const std::vector<std::string> kMaterialColumns = {
+    kId, kName, kText, kImage, kCurrencyId, kPrice, kDropQuestId, kDropSecond};
+inline const std::vector<std::string> kItemColumns = {
+    kId, kName, kText, kImage, kCurrencyId, kPrice, "mix1", "mix2", "mix3", kMethod, kHints};
+
+// The keys and kinds of the document. The drop frames are read as texts
+// whatever their kind (a null frame reads back as an empty dict), and made
+// ten long, so only a frame list that is no list is damage.
+inline SaveSchema schema() {
+  std::vector<SaveKey> shared = {{kId, kSaveText},
+                                 {kName, kSaveText},
+                                 {kText, kSaveText},
+                                 {kImage, kSaveText},
+                                 {kCurrencyId, kSaveText},
+                                 {kPrice, kSaveText},
+                                 {kType, kSaveInteger},
+                                 {kCount, kSaveInteger},
+                                 {kTotalCount, kSaveInteger},
+                                 {kTotalBuyCount, kSaveInteger},
+                                 {kValid, kSaveInteger}};
+  std::vector<SaveKey> material = shared;
+  material.insert(material.end(), {{kDropQuestId, kSaveText},
+                                   {kDropSecond, kSaveInteger},
+                                   {kDropNowSecond, kSaveInteger},
+                                   {kQuestFlag, kSaveInteger}});
+  std::vector<SaveKey> item = shared;
+  item.insert(item.end(), {{"mix1", kSaveText},
+                           {"mix2", kSaveText},
+                           {"mix3", kSaveText},
+                           {kMethod, kSaveText},
+                           {kHints, kSaveText}});
+  return {.keys = {},
+          .lists = {{kDrop, {}, kSaveText | kSaveInteger | kSaveMap},
+                    {kMaterialList, std::move(material)},
+                    {kItemList, std::move(item)}}};
+}
 
 }  // namespace MixItemKeys

@@ -59,7 +59,20 @@ CharaData::CharaData()
                  .fileName = "chara_master.plist",
                  .listKey = "chara",
                  .idKey = kId,
-                 .masterTables = {kTable}}) {}
+                 .masterTables = {kTable},
+                 .requiredColumns = {kId, kLevel, "chara_name", "chara_atk", "currency_id1",
+                                     "chara_img", "chara_ss_id"},
+                 .schema = {.keys = {},
+                            .lists = {{"chara",
+                                       {{kId, kSaveText},
+                                        {kLevel, kSaveInteger},
+                                        {"chara_name", kSaveText},
+                                        {"chara_atk", kSaveText},
+                                        {"currency_id1", kSaveText},
+                                        {"chara_img", kSaveText},
+                                        {"chara_ss_id", kSaveText},
+                                        {kComplete, kSaveInteger},
+                                        {kLevelMax, kSaveInteger}}}}}}) {}
 
 void CharaData::initialize() {
   ListStore::initialize();

@@ -20,7 +20,20 @@ QuestData::QuestData()
                  .fileName = "quest_master.plist",
                  .listKey = "quest",
                  .idKey = kId,
-                 .masterTables = {"quest_master"}}) {}
+                 .masterTables = {"quest_master"},
+                 .requiredColumns = {std::begin(kMasterTexts), std::end(kMasterTexts)},
+                 .schema = {.keys = {},
+                            .lists = {{"quest",
+                                       {{kId, kSaveText},
+                                        {"quest_name", kSaveText},
+                                        {kAutoPriceCoin, kSaveText},
+                                        {kAutoPriceGem, kSaveText},
+                                        {kLevel, kSaveInteger},
+                                        {kLevelMax, kSaveInteger},
+                                        {kSecond, kSaveIntegerOrText},
+                                        {kNowSecond, kSaveInteger},
+                                        {kAuto, kSaveInteger},
+                                        {kOnceEnd, kSaveInteger}}}}}}) {}
 
 engine::ValueVector QuestData::buildList(const CsvTable& master) const {
   engine::ValueVector entries;

@@ -19,7 +19,16 @@ ShopData::ShopData()
                  .fileName = "shop_master.plist",
                  .listKey = "shop",
                  .idKey = "shop_id",
-                 .masterTables = {"shop_master"}}) {}
+                 .masterTables = {"shop_master"},
+                 .requiredColumns = {std::begin(kMasterColumns), std::end(kMasterColumns)},
+                 .schema = {.keys = {},
+                            .lists = {{"shop",
+                                       {{"shop_id", kSaveText},
+                                        {"shop_name", kSaveText},
+                                        {"shop_info", kSaveText},
+                                        {"get_currency_id3", kSaveText},
+                                        {"en", kSaveText},
+                                        {kUseCount, kSaveInteger}}}}}}) {}
 
 engine::ValueVector ShopData::buildList(const CsvTable& master) const {
   engine::ValueVector entries;

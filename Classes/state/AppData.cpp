@@ -33,7 +33,7 @@ AppData& AppData::getInstance() {
   return engine::Singleton<AppData>::instance();
 }
 
-AppData::AppData() : file_(kFileName) {}
+AppData::AppData() : file_(kFileName, AppDataKeys::schema()) {}
 
 const engine::Value& AppData::getValue(const std::string& key) const {
   return engine::valueAt(file_.root(), key);
@@ -47,11 +47,11 @@ bool AppData::save() {
 // the row cannot give (empty on a real first run).
 engine::ValueMap AppData::buildFirstRunDocument(const engine::ValueMap& previous) const {
   engine::ValueMap doc;
-  const CsvTable& config = Csv::rows(kConfigTable);
+  const CsvTable& config = Csv::rowsWithColumns(kConfigTable, {kConfigColumn});
   for (size_t i = 0; i < std::size(kConfigSettings); ++i) {
     const ConfigSetting& setting = kConfigSettings[i];
     if (i < config.size()) {
-      doc[setting.key] = Csv::cell(config[i], "config_no");
+      doc[setting.key] = Csv::cell(config[i], kConfigColumn);
       continue;
     }
     const engine::Value& kept = engine::valueAt(previous, setting.key);
@@ -78,8 +78,10 @@ engine::ValueMap AppData::buildFirstRunDocument(const engine::ValueMap& previous
 
 void AppData::initialize() {
   ensureSaveFolder();
-  if (file_.load() != SaveFile::Loaded::Ok) {
-    // First run, or a damaged save that has just been moved aside.
+  SaveFile::Loaded loaded = file_.load();
+  if (loaded == SaveFile::Loaded::Missing || loaded == SaveFile::Loaded::Damaged) {
+    // First run, or a damaged save with no good copy, just moved aside. An
+    // unreadable save is out of reach, not lost: nothing is built over it.
     file_.replace(buildFirstRunDocument({}));
   }
   // Pitched effects follow the hero's attack pace.

@@ -13,8 +13,9 @@
 //   Bigint text. A spend never refuses: callers check the balance first, an
 //   overspend empties it. A negative stored balance counts as 0.
 // - The currency operations, the stage advance, the best-hero record and
-//   battle() write the file before returning; the bonus setters do not (the
-//   caller's next save writes them).
+//   battle() save the file (written behind, SaveFile.h); the bonus setters
+//   do not (the caller's next save writes them). A credited purchase and a
+//   video reward are written at once, with every other changed save.
 // - Missing content never fails: a "config" table without a row gives neutral
 //   settings, an empty stage list gives an attack that hits nothing, a level
 //   a table lacks gives an attack of 0. Each such case logs one line.

@@ -2,6 +2,11 @@
 // renaming one loses what players have.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "frame/SaveSchema.h"
+
 namespace AppDataKeys {
 
 constexpr const char* kFileName = "user_master.plist";
@@ -43,11 +48,54 @@ constexpr const char* kStageBgm = "stage_bgm";
 constexpr const char* kAttackPoint = "attack_point";
 constexpr const char* kAttackCount = "attack_count";
 
+// The columns without which there is no stage to fight; a stage table
+// lacking one is refused like a missing one. (A missing reward, figure or
+// music column reads as empty text: the stage pays or shows nothing extra.)
+inline const std::vector<std::string> kStageColumns = {kStageMainCol, kStageSubCol, kEnemyHp};
+constexpr const char* kConfigColumn = "config_no";
+
 // Tables.
 constexpr const char* kConfigTable = "config";
 constexpr const char* kStageTable = "stage_master";
 constexpr const char* kCrystalBonusTable = "get_currency_id2";
 constexpr const char* kGemBonusTable = "get_currency_id3";
 constexpr const char* kReincarnationTable = "reste_get_currencyid1";
+
+// The keys and kinds of the document. The settings copied from "config" are
+// texts (numbers in older saves); the use-bonus keys are not listed, since
+// they are made by prefix.
+inline SaveSchema schema() {
+  const unsigned kSetting = kSaveText | kSaveNumber;
+  return {.keys = {{kCriticalRatio, kSetting},
+                   {kCriticalAttackRatio, kSetting},
+                   {kAttackSpeed, kSetting},
+                   {kReincarnationCount, kSaveInteger},
+                   {kCoin, kSaveWholeText},
+                   {kCrystal, kSaveWholeText},
+                   {kGem, kSaveWholeText},
+                   {kMaxStageMain, kSaveInteger},
+                   {kNowStageMain, kSaveInteger},
+                   {kNowStageSub, kSaveInteger, false},
+                   {kBgCount, kSaveInteger},
+                   {kLevelupAttackStatic, kSaveNumber},
+                   {kLevelupAttack, kSaveNumber},
+                   {kMovieGemSec, kSaveInteger},
+                   {kMovieCoinSec, kSaveInteger},
+                   {kMaxCharaId, kSaveIntegerOrText},
+                   {kMaxCharaLevel, kSaveIntegerOrText}},
+          .lists = {{kStage,
+                     {{kStageMainCol, kSaveText},
+                      {kStageSubCol, kSaveText},
+                      {kEnemyHp, kSaveText},
+                      {kEnemyHpMax, kSaveText},
+                      {kGold, kSaveText},
+                      {kCrystals, kSaveText},
+                      {kJewels, kSaveText},
+                      {kEnemySsId, kSaveText},
+                      {kStageBg, kSaveText},
+                      {kStageBgm, kSaveText},
+                      {kAttackPoint, kSaveWholeText},
+                      {kAttackCount, kSaveText}}}}};
+}
 
 }  // namespace AppDataKeys

@@ -43,6 +43,8 @@ void AppData::onPurchased(int productId) {
   count = bought < std::numeric_limits<int>::max() ? bought + 1 : bought;
   addGem(jewels);
   shop.save();
+  // Paid money is on disk before anything else happens.
+  SaveFile::flushAll();
 }
 
 bool AppData::addMovieReword(int type, double amount) {
@@ -57,6 +59,8 @@ bool AppData::addMovieReword(int type, double amount) {
   } else {
     addGem(amount);
   }
+  // A reward the player watched a video for is on disk at once.
+  SaveFile::flushAll();
   return true;
 }
 

@@ -18,6 +18,11 @@ constexpr const char* kCopiedColumns[] = {kStageMainCol, kStageSubCol, kEnemyHp,
                                           kGold,         kCrystals,    kJewels,
                                           kEnemySsId,    kStageBg,     kStageBgm};
 
+// The stage table, or no rows when it lacks a column the enemies need.
+const CsvTable& stageTable() {
+  return Csv::rowsWithColumns(kStageTable, kStageColumns);
+}
+
 engine::ValueMap enemyFromRow(const CsvRow& row) {
   engine::ValueMap enemy;
   for (const char* column : kCopiedColumns)
@@ -30,7 +35,7 @@ engine::ValueMap enemyFromRow(const CsvRow& row) {
 
 // The main stage of the table's last row; "" for an empty table.
 std::string lastStageMain() {
-  const CsvTable& rows = Csv::rows(kStageTable);
+  const CsvTable& rows = stageTable();
   return rows.empty() ? std::string() : Csv::cell(rows.back(), kStageMainCol);
 }
 
@@ -38,7 +43,7 @@ std::string lastStageMain() {
 
 engine::ValueVector AppData::getStageMap(const std::string& stageMain) const {
   engine::ValueVector enemies;
-  for (const CsvRow& row : Csv::rows(kStageTable)) {
+  for (const CsvRow& row : stageTable()) {
     if (Csv::cell(row, kStageMainCol) == stageMain) {
       enemies.emplace_back(enemyFromRow(row));
     } else if (!enemies.empty()) {
@@ -106,14 +111,14 @@ void AppData::setNextStageData() {
 
 int AppData::getMaxStageSub() const {
   int highest = 0;
-  for (const CsvRow& row : Csv::rows(kStageTable))
+  for (const CsvRow& row : stageTable())
     highest = std::max(highest, engine::Value(Csv::cell(row, kStageSubCol)).asInt());
   return highest;
 }
 
 std::vector<std::string> AppData::getBgmList() const {
   std::set<std::string> keys;
-  for (const CsvRow& row : Csv::rows(kStageTable)) {
+  for (const CsvRow& row : stageTable()) {
     const std::string& key = Csv::cell(row, kStageBgm);
     if (!key.empty()) keys.insert(key);  // a row without music has nothing to preload
   }

@@ -22,7 +22,16 @@ TutorialData::TutorialData()
                  .fileName = "tutorial_master.plist",
                  .listKey = "tutorial",
                  .idKey = kId,
-                 .masterTables = {"tutorial"}}) {}
+                 .masterTables = {"tutorial"},
+                 .requiredColumns = {std::begin(kColumns), std::end(kColumns)},
+                 .schema = {.keys = {},
+                            .lists = {{"tutorial",
+                                       {{"tutorial_id", kSaveText},
+                                        {"tutorial_title", kSaveText},
+                                        {"tutorial_txt", kSaveText},
+                                        {"tutorial_head", kSaveText},
+                                        {"tutorial_comment", kSaveText},
+                                        {kShowFlag, kSaveInteger}}}}}}) {}
 
 engine::ValueVector TutorialData::buildList(const CsvTable& master) const {
   engine::ValueVector entries;

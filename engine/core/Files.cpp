@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "engine/core/AtomicFile.h"
+#include "engine/core/InstalledContent.h"
 #include "engine/core/Log.h"
 #include "engine/core/Plist.h"
 
@@ -107,9 +108,7 @@ Files& Files::getInstance() {
   return Singleton<Files>::instance();
 }
 
-Files::Files()
-    : writablePath_(defaultWritablePath()),
-      contentRoots_{ZENTREL_CONTENT_DIR, ZENTREL_GENERATED_DIR} {}
+Files::Files() : writablePath_(defaultWritablePath()), contentRoots_(defaultContentRoots()) {}
 
 void Files::setWritableDir(std::string_view dir) {
   if (dir.empty() || dir.find('\0') != std::string_view::npos) {
@@ -227,8 +226,11 @@ ValueMapRead Files::readValueMap(std::string_view path) const {
     read.status = ReadStatus::Missing;
     return read;
   }
+  if (result == ReadResult::Failed) {
+    read.status = ReadStatus::Unreadable;
+    return read;
+  }
   read.status = ReadStatus::Damaged;
-  if (result == ReadResult::Failed) return read;
   if (text.empty()) {
     read.error = "empty file";
     return read;
@@ -239,6 +241,25 @@ ValueMapRead Files::readValueMap(std::string_view path) const {
   read.map = std::move(*map);
   read.error.clear();
   return read;
+}
+
+FileRead Files::readFileAt(std::string_view path) const {
+  FileRead read;
+  if (path.empty() || path.find('\0') != std::string_view::npos) return read;
+  switch (readWholeFile(std::string(path), read.text, read.error)) {
+    case ReadResult::Ok: read.status = ReadStatus::Ok; break;
+    case ReadResult::Missing: read.status = ReadStatus::Missing; break;
+    case ReadResult::Failed: read.status = ReadStatus::Unreadable; break;
+  }
+  return read;
+}
+
+void Files::noteUnreadable(std::string path, std::string error) {
+  for (const UnreadableFile& known : unreadable_) {
+    if (known.path == path) return;
+  }
+  logError("cannot read " + path + ": " + error + "; it is left untouched");
+  unreadable_.push_back({std::move(path), std::move(error)});
 }
 
 bool Files::writeValueMap(const ValueMap& map, std::string_view path) const {

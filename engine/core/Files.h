@@ -21,13 +21,28 @@
 
 namespace engine {
 
-// What reading a property list found.
-enum class ReadStatus { Ok, Missing, Damaged };
+// What reading a file found. Damaged: the content was read and is not what
+// it should be. Unreadable: the file exists but its content could not be read
+// at all (permissions, an I/O error, not a regular file); that says nothing
+// about the content, so it must never be treated as damage.
+enum class ReadStatus { Ok, Missing, Damaged, Unreadable };
 
 struct ValueMapRead {
   ReadStatus status = ReadStatus::Missing;
   ValueMap map;       // the document when status is Ok, else empty
-  std::string error;  // why it is damaged
+  std::string error;  // why it is damaged or unreadable
+};
+
+struct FileRead {
+  ReadStatus status = ReadStatus::Missing;  // never Damaged
+  std::string text;
+  std::string error;
+};
+
+// A file of the player's that exists and could not be read.
+struct UnreadableFile {
+  std::string path;
+  std::string error;
 };
 
 class Files {
@@ -54,11 +69,6 @@ class Files {
 
   // Whole-file read of a resource name or absolute path; nullopt when missing.
   std::optional<std::string> readText(std::string_view name) const;
-  // OLD NAMES BEGIN: the earlier spelling; remove once nothing calls it.
-  std::optional<std::string> getStringFromFile(std::string_view name) const {
-    return readText(name);
-  }
-  // OLD NAMES END
 
   bool fileExists(std::string_view path) const;
   bool dirExists(std::string_view path) const;
@@ -67,9 +77,20 @@ class Files {
   bool removeFile(std::string_view path) const;
   bool renameFile(std::string_view from, std::string_view to) const;
 
+  // Whole-file read at an absolute path, telling a missing file from one
+  // that cannot be read.
+  FileRead readFileAt(std::string_view path) const;
+
   // Property lists at an absolute path.
   ValueMapRead readValueMap(std::string_view path) const;
   bool writeValueMap(const ValueMap& map, std::string_view path) const;
+
+  // The player's files (saves, user defaults, user id) that exist but could
+  // not be read. Their owners note them here; the start stops over them, and
+  // while any is noted no save and no user default is written, so nothing
+  // is built anew over progress that is only out of reach.
+  void noteUnreadable(std::string path, std::string error);
+  const std::vector<UnreadableFile>& unreadableFiles() const { return unreadable_; }
 
  private:
   friend class Singleton<Files>;
@@ -78,10 +99,7 @@ class Files {
   std::string writablePath_;
   std::vector<std::string> searchPaths_;
   std::vector<std::string> contentRoots_;
+  std::vector<UnreadableFile> unreadable_;
 };
-
-// OLD NAMES BEGIN: the earlier class name; remove once nothing uses it.
-using FileUtils = Files;
-// OLD NAMES END
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <pugixml.hpp>
@@ -27,11 +28,55 @@ class StringWriter : public pugi::xml_writer {
   std::string text;
 };
 
-void appendText(pugi::xml_node element, const std::string& text) {
-  if (text.find('\0') != std::string::npos) {
-    logWarning("plist: text with a NUL character is cut at the NUL");
+// Length of the UTF-8 sequence at text[i] when it encodes a character XML 1.0
+// allows (tab, line feed, carriage return, U+0020 ... U+D7FF, U+E000 ...
+// U+FFFD, U+10000 ... U+10FFFF); 0 when it does not or is not UTF-8.
+size_t xmlCharLength(std::string_view text, size_t i) {
+  auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  unsigned char lead = byte(i);
+  if (lead < 0x80) return lead >= 0x20 || lead == '\t' || lead == '\n' || lead == '\r' ? 1 : 0;
+  if (lead > 0xF4) return 0;
+  size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  if (length == 0 || i + length > text.size()) return 0;
+  uint32_t code = lead & (0x7F >> length);
+  for (size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(i + k) & 0x3F);
   }
-  if (!text.empty()) element.append_child(pugi::node_pcdata).set_value(text.c_str());
+  static constexpr uint32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < kShortest[length] || code > 0x10FFFF) return 0;  // overlong, too large
+  if (code >= 0xD800 && code <= 0xDFFF) return 0;             // surrogates
+  if (code == 0xFFFE || code == 0xFFFF) return 0;
+  return length;
+}
+
+// The text with every byte sequence XML 1.0 cannot carry (not UTF-8, control
+// characters, NUL) replaced by U+FFFD, so that any reader can read the
+// document back; `replaced` is set when that changed anything.
+std::string xmlSafe(const std::string& text, bool& replaced) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    size_t length = xmlCharLength(text, i);
+    if (length == 0) {
+      out += "\xEF\xBF\xBD";
+      replaced = true;
+      ++i;
+      continue;
+    }
+    out.append(text, i, length);
+    i += length;
+  }
+  return out;
+}
+
+// Counts what xmlSafe had to replace in one document, for one log line.
+thread_local bool textReplaced = false;
+
+void appendText(pugi::xml_node element, const std::string& text) {
+  if (text.empty()) return;
+  std::string safe = xmlSafe(text, textReplaced);
+  element.append_child(pugi::node_pcdata).set_value(safe.c_str());
 }
 
 // Fixed notation with 16 decimals when that reads back exactly, else the
@@ -306,6 +351,7 @@ class Reader {
 }  // namespace
 
 std::string serialize(const ValueMap& root) {
+  textReplaced = false;
   pugi::xml_document doc;
   pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
   declaration.append_attribute("version") = "1.0";
@@ -317,6 +363,11 @@ std::string serialize(const ValueMap& root) {
     logError("plist: document nests deeper than " + std::to_string(kMaxDepth) +
              " levels and is not written");
     return std::string();
+  }
+  if (textReplaced) {
+    logWarning(
+        "plist: text that is not UTF-8 or holds control characters is written with "
+        "U+FFFD in their place");
   }
   StringWriter writer;
   doc.save(writer, "\t", pugi::format_indent, pugi::encoding_utf8);

@@ -21,7 +21,10 @@ namespace engine::plist {
 inline constexpr int kMaxDepth = 64;
 
 // The document text; "" (with a log line) when the map nests deeper than
-// kMaxDepth, since such a document could not be read back. A double that the
+// kMaxDepth, since such a document could not be read back. The text is
+// always valid XML 1.0: bytes in keys and texts that are not UTF-8, and
+// characters XML cannot carry (controls other than tab and line breaks,
+// NUL), are written as U+FFFD with one log line. A double that the
 // 16-decimal form would not keep exactly (tiny magnitudes, 17 significant
 // digits) is written in its shortest exact form instead.
 std::string serialize(const ValueMap& root);

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/core/AtomicFile.h"
-#include "engine/core/Clock.h"
 #include "engine/core/Files.h"
+#include "engine/core/LastGoodCopy.h"
 #include "engine/core/Log.h"
 #include "engine/core/Plist.h"
 
@@ -24,34 +24,20 @@ void UserDefault::load() {
   loaded_ = true;
   const std::string& file = path();
   removeStaleTemporaries(file);
-  ValueMapRead read = Files::getInstance().readValueMap(file);
-  switch (read.status) {
-    case ReadStatus::Ok:
+  DocumentLoad read = loadWithLastGoodCopy(file, "user defaults");
+  switch (read.outcome) {
+    case DocumentOutcome::Loaded:
+    case DocumentOutcome::Restored:
       values_ = std::move(read.map);
       lastWritten_ = plist::serialize(values_);
       return;
-    case ReadStatus::Missing: return;
-    case ReadStatus::Damaged: keepDamagedFileAside(read.error); return;
-  }
-}
-
-// The damaged file may still hold what the player set; it is kept under a new
-// name. If even that fails, this run never writes over it.
-void UserDefault::keepDamagedFileAside(const std::string& reason) {
-  const std::string& file = path();
-  Files& files = Files::getInstance();
-  std::string base = file + ".damaged-" + std::to_string(Clock::current().nowSeconds());
-  std::string aside = base;
-  for (int counter = 1; files.fileExists(aside) || files.dirExists(aside); ++counter) {
-    aside = base + "-" + std::to_string(counter);
-  }
-  if (files.renameFile(file, aside)) {
-    logWarning("user defaults " + file + " is damaged (" + reason + "), kept as " + aside +
-               ", starting empty");
-  } else {
-    writeBlocked_ = true;
-    logError("user defaults " + file + " is damaged (" + reason +
-             ") and cannot be moved aside; changes will not be saved");
+    case DocumentOutcome::Missing:
+    case DocumentOutcome::Rebuild: return;
+    case DocumentOutcome::Unreadable:
+    case DocumentOutcome::Stuck:
+      // What the player set is out of reach, not gone: never written over.
+      writeBlocked_ = true;
+      return;
   }
 }
 
@@ -115,7 +101,7 @@ void UserDefault::erase(std::string_view key) {
 
 bool UserDefault::flush() {
   load();
-  if (writeBlocked_) return false;
+  if (writeBlocked_ || !Files::getInstance().unreadableFiles().empty()) return false;
   std::string text = plist::serialize(values_);
   if (text.empty()) return false;
   if (text == lastWritten_) return true;
@@ -124,7 +110,9 @@ bool UserDefault::flush() {
   if (slash != std::string::npos && slash > 0) {
     Files::getInstance().makeDirs(file.substr(0, slash));
   }
-  if (!writeFileAtomically(file, text)) return false;
+  AtomicWriteOptions options;
+  options.keepPrevious = true;
+  if (!writeFileAtomically(file, text, options).ok) return false;
   lastWritten_ = std::move(text);
   return true;
 }

@@ -2,10 +2,15 @@
 // property list writable directory + "UserDefault.plist".
 //
 // Loaded on first use; setters change memory only and flush() writes it
-// atomically, skipping the write when the text equals what is on disk. A file
-// that exists but cannot be read is kept aside under a new name with one log
-// line, and the store starts empty (if it cannot be moved aside, flush()
-// refuses to write over it).
+// atomically, keeping the file it replaces as its last good copy
+// ("UserDefault.plist.prev"), and skipping the write when the text equals
+// what is on disk. A file whose content does not parse is kept aside under a
+// new name and the last good copy restored, with one log line; with no good
+// copy the store starts empty. A file that exists but cannot be read at all
+// (permissions, I/O) is noted with Files::noteUnreadable, which stops the
+// start, and is never written over; nor is a damaged one that cannot be
+// moved aside. While any file of the player's is unreadable, flush() writes
+// nothing.
 #pragma once
 
 #include <string>
@@ -42,14 +47,13 @@ class UserDefault {
   friend class Singleton<UserDefault>;
   UserDefault() = default;
   void load();
-  void keepDamagedFileAside(const std::string& reason);
   void set(std::string_view key, Value value);
 
   bool loaded_ = false;
   std::string path_;
   ValueMap values_;
   std::string lastWritten_;    // the text on disk as far as we know
-  bool writeBlocked_ = false;  // a damaged file could not be moved aside
+  bool writeBlocked_ = false;  // the file is out of reach or could not be moved aside
 };
 
 }  // namespace engine

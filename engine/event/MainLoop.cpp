@@ -22,6 +22,11 @@ void MainLoop::step(double dt) {
     runPhases(dt);
   }
   runDeferred();
+  if (endOfStep_) {
+    // A copy, so that the hook may replace or remove itself.
+    std::function<void()> hook = endOfStep_;
+    hook();
+  }
   ++steps_;
   stepping_ = false;
 }

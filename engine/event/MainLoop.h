@@ -5,7 +5,8 @@
 //   2. advances the scheduler's timers and updates by dt,
 //   3. runs the phases registered by later layers (actions, input dispatch,
 //      render), by rank and, within a rank, in order of registration,
-//   4. runs the work deferred to the end of the step (deferred deletion).
+//   4. runs the work deferred to the end of the step (deferred deletion),
+//   5. runs the end-of-step hook (the game writes its changed saves there).
 // stopFrames pauses the frame loop (the application went to the
 // background): a stopped step still drains the queue and runs deferred work,
 // but neither timers nor phases run, so no game time passes for them.
@@ -54,6 +55,10 @@ class MainLoop {
   // outside a step).
   void deferToEndOfStep(std::function<void()> work);
 
+  // Runs last in every step, stopped ones included. One hook: setting
+  // another replaces it, an empty function removes it.
+  void setEndOfStepHook(std::function<void()> hook) { endOfStep_ = std::move(hook); }
+
   void stopFrames() { animating_ = false; }
   void startFrames() { animating_ = true; }
   bool framesRunning() const { return animating_; }
@@ -77,6 +82,7 @@ class MainLoop {
 
   std::vector<std::shared_ptr<Phase>> phases_;  // sorted by rank, stable
   std::vector<std::function<void()>> deferred_;
+  std::function<void()> endOfStep_;
   bool animating_ = true;
   bool stepping_ = false;
   uint64_t steps_ = 0;

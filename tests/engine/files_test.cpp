@@ -103,12 +103,14 @@ TEST_F(FilesTest, ReadValueMapTellsMissingFromDamaged) {
       {dir + "empty.plist", ReadStatus::Damaged},
       {dir + "garbage.plist", ReadStatus::Damaged},
       {dir + "array.plist", ReadStatus::Damaged},
-      {dir + "deep", ReadStatus::Damaged},
+      // A folder where the file belongs cannot be read: no damage to its content.
+      {dir + "deep", ReadStatus::Unreadable},
   };
   for (const Case& c : cases) {
     engine::ValueMapRead read = files().readValueMap(c.path);
     EXPECT_EQ(read.status, c.status) << c.path;
-    EXPECT_EQ(read.error.empty(), c.status != ReadStatus::Damaged) << c.path;
+    bool failed = c.status == ReadStatus::Damaged || c.status == ReadStatus::Unreadable;
+    EXPECT_EQ(read.error.empty(), !failed) << c.path;
     EXPECT_EQ(read.map, c.status == ReadStatus::Ok ? map : engine::ValueMap{}) << c.path;
   }
 }

@@ -206,3 +206,59 @@ TEST_F(PlistTest, NestingUpToTheLimitIsOurs) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether every byte sequence of the text is a character XML 1.0 allows.
+bool isXmlText(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+    size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return text.find("&#") == std::string::npos;
+}
+
+}  // namespace
+
+// Texts from tables, the host or a damaged save may hold anything; the
+// document must still be XML that any reader takes.
+TEST_F(PlistTest, TextXmlCannotCarryIsWrittenAsReplacementCharacters) {
+  const std::string replacement = "\xEF\xBF\xBD";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string readBack;
+  };
+  const Case cases[] = {
+      {"a lone byte",
+       "a\xFF"
+       "b",
+       "a" + replacement + "b"},
+      {"a cut character", "剣\xE5\x89", "剣" + replacement + replacement},
+      {"an encoded surrogate", "\xED\xA0\x80", replacement + replacement + replacement},
+      {"an overlong slash", "\xC0\xAF", replacement + replacement},
+      {"control characters",
+       std::string("a\x01"
+                   "b\x1B"
+                   "c\0d",
+                   7),
+       "a" + replacement + "b" + replacement + "c" + replacement + "d"},
+      {"tabs and line breaks stay", "a\tb\nc", "a\tb\nc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string xml = plist::serialize(ValueMap{{"name", Value(c.text)}, {c.text, Value(1)}});
+    EXPECT_TRUE(isXmlText(xml));
+    auto back = plist::parse(xml);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(engine::valueAt(*back, "name").asString(), c.readBack);
+    EXPECT_EQ(engine::valueAt(*back, c.readBack).asInt(), 1);
+  }
+  EXPECT_TRUE(logContains("written with U+FFFD"));
+}

@@ -13,18 +13,56 @@ TEST_F(CsvTest, ParsesKeysRowsLineBreaksAndOddLines) {
                "1,剣,first$second\r\n"
                "\r\n"
                "2,,x,\r\n"  // empty middle cell; trailing comma is a surplus cell
-               "3\r\n"      // short line: keys beyond it are absent
                "\r\n");
   CsvTable rows = Csv::load("sample");
-  ASSERT_EQ(rows.size(), 3u);
+  ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].at("name"), "剣");
   EXPECT_EQ(rows[0].at("text"), "first\nsecond");
   EXPECT_EQ(rows[1].count("name"), 1u);
   EXPECT_EQ(rows[1].at("name"), "");
   EXPECT_EQ(rows[1].at("text"), "x");
   EXPECT_EQ(rows[1].size(), 3u);
-  EXPECT_EQ(rows[2].count("name"), 0u);
-  EXPECT_EQ(Csv::cell(rows[2], "name"), "");
+}
+
+// A file cut short, a lost comma or bytes that are not text must not become
+// rows: they would fill fields with nothing, or with the wrong cells, and the
+// saves built from them would keep that for good.
+TEST_F(CsvTest, LinesCutShortOrNotUtf8AreRefusedWithOneLogLine) {
+  writeContent("csv/cut.csv",
+               "c\n"
+               "chara_id,chara_lv,chara_name\n"
+               "1,1,勇者\n"
+               "2,1,\xE5\x89\n"        // a character cut in two
+               "3,1,\xFF\n"            // not UTF-8 at all
+               "4,1,魔\xED\xA0\x80\n"  // an encoded surrogate
+               "5,1,剣士\n"
+               "1");  // the file ends inside the id of a sixth hero
+  size_t before = logLines().size();
+  CsvTable rows = Csv::load("cut");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].at("chara_id"), "1");
+  EXPECT_EQ(rows[1].at("chara_id"), "5");
+  ASSERT_EQ(logLines().size(), before + 1);
+  EXPECT_TRUE(logContains("4 line(s) refused"));
+  EXPECT_TRUE(logContains("line 4: not UTF-8"));
+  EXPECT_TRUE(logContains("line 8: 1 of 3 cells"));
+}
+
+TEST_F(CsvTest, KeyLineThatIsNotUtf8GivesNoRows) {
+  EXPECT_TRUE(Csv::parse("c\nid,\xC0\xAF\n1,2\n").empty());
+  EXPECT_TRUE(logContains("column keys are not UTF-8"));
+}
+
+TEST_F(CsvTest, TableLackingARequiredColumnIsRefusedLikeAMissingOne) {
+  writeTable("heroes", "chara_id,chara_name", {"1,勇者", "2,剣士"});
+  size_t before = logLines().size();
+  EXPECT_TRUE(Csv::rowsWithColumns("heroes", {"chara_id", "chara_atk"}).empty());
+  EXPECT_TRUE(Csv::rowsWithColumns("heroes", {"chara_id", "chara_atk"}).empty());
+  EXPECT_EQ(logLines().size(), before + 1);
+  EXPECT_TRUE(logContains("lacks the column(s) \"chara_atk\""));
+  // Readers that need fewer columns still get the rows.
+  EXPECT_EQ(Csv::rowsWithColumns("heroes", {"chara_id"}).size(), 2u);
+  EXPECT_EQ(Csv::rows("heroes").size(), 2u);
 }
 
 TEST_F(CsvTest, CarriageReturnsMakeNoDifference) {

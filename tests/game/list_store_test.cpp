@@ -16,7 +16,15 @@ class LevelStore : public ListStore {
                    .fileName = "level_master.plist",
                    .listKey = "level",
                    .idKey = "level_id",
-                   .masterTables = {"level_master"}}) {}
+                   .masterTables = {"level_master"},
+                   .requiredColumns = {"level_id", "level_name"},
+                   .schema = {.keys = {{"round", kSaveInteger}},
+                              .lists = {{"level",
+                                         {{"level_id", kSaveText},
+                                          {"level_name", kSaveText},
+                                          {"lv", kSaveInteger},
+                                          {"rate", kSaveDouble},
+                                          {"done", kSaveBoolean}}}}}}) {}
   using ListStore::list;
 
  private:

@@ -50,11 +50,12 @@ class SaveBatchTest : public GameTest {
   SaveFile& b() { return *b_; }
   std::string folder() const { return writable() + "ztmaster/"; }
 
-  // Every file below the writable directory, by relative path.
+  // Every file below the writable directory, by relative path; the last good
+  // copies (".prev") have tests of their own.
   Files files() const {
     Files found;
     for (const auto& entry : fs::recursive_directory_iterator(writable())) {
-      if (entry.is_regular_file())
+      if (entry.is_regular_file() && entry.path().extension() != ".prev")
         found[fs::relative(entry.path(), writable()).string()] = readFile(entry.path().string());
     }
     return found;
