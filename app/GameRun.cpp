@@ -4,16 +4,19 @@
 #include <cstdio>
 #include <memory>
 
+#include "ScriptedInput.h"
 #include "engine/backend/headless/HeadlessLoop.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/backend/sdl/SdlWindowLoop.h"
 #include "engine/backend/sdl/TtfTextRenderer.h"
 #include "engine/core/Clock.h"
+#include "engine/core/UserDefault.h"
 #include "engine/event/MainLoop.h"
 #include "engine/event/MainThreadQueue.h"
 #include "engine/scene/SceneRunner.h"
 #include "frame/GameApplication.h"
+#include "frame/SaveFile.h"
 
 namespace {
 
@@ -44,11 +47,16 @@ void returnToForeground(std::shared_ptr<WindowState> state) {
   if (!state->active || state->minimized || !game.isInBackground()) return;
   game.applicationWillEnterForeground();
   if (game.isInBackground())
-    engine::MainThreadQueue::getInstance().post(
-        [state] { returnToForeground(state); });
+    engine::MainThreadQueue::getInstance().post([state] { returnToForeground(state); });
 }
 
-int runWindow(engine::SdlWindow& window, const GameRunOptions& options) {
+// What a run did: the exit code and the frames stepped.
+struct RunOutcome {
+  int code = 0;
+  int64_t frames = 0;
+};
+
+RunOutcome runWindow(engine::SdlWindow& window, const GameRunOptions& options) {
   engine::SdlWindowLoop loop(window);
   auto state = std::make_shared<WindowState>();
   loop.setLifecycleHandlers(
@@ -60,18 +68,21 @@ int runWindow(engine::SdlWindow& window, const GameRunOptions& options) {
         state->minimized = false;
         returnToForeground(state);
       });
+  scripted_input::install(options.taps, false);
   GameApplication::getInstance().applicationDidFinishLaunching();
   const int64_t frames = loop.run(options.seconds.value_or(0.0));
   state->active = false;
   std::printf("window: %lld frames\n", static_cast<long long>(frames));
   if (!options.screenshot.empty() && !saveScreenshot(window.renderer(), options.screenshot))
-    return 1;
-  return 0;
+    return {1, frames};
+  return {0, frames};
 }
 
-int runHeadless(const GameRunOptions& options) {
+RunOutcome runHeadless(const GameRunOptions& options) {
   engine::ScopedVirtualClock clock(engine::SystemClock().now());
   engine::HeadlessLoop loop(clock.clock());
+  // Nobody can touch the opening of a headless first start.
+  scripted_input::install(options.taps, true);
   GameApplication::getInstance().applicationDidFinishLaunching();
   const double seconds = options.seconds.value_or(kDefaultHeadlessSeconds);
   const auto start = std::chrono::steady_clock::now();
@@ -80,9 +91,21 @@ int runHeadless(const GameRunOptions& options) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("headless: %.1f s of game time in %lld steps (%.3f s)\n", seconds,
               static_cast<long long>(steps), took);
-  if (options.screenshot.empty()) return 0;
+  if (options.screenshot.empty()) return {0, steps};
   auto renderer = engine::SdlRenderer::createOffscreen();
-  return renderer && saveScreenshot(*renderer, options.screenshot) ? 0 : 1;
+  return {renderer && saveScreenshot(*renderer, options.screenshot) ? 0 : 1, steps};
+}
+
+// Ends the game as closing the application does: the scenes leave (their
+// exit work runs) and are destroyed, then every save still waiting for its
+// end-of-frame write and the user defaults are written, so everything is on
+// disk when the process ends.
+void shutDown() {
+  scripted_input::remove();
+  engine::SceneRunner::getInstance().stop();
+  engine::MainLoop::getInstance().step(0);  // destroys the scenes
+  SaveFile::flushAll();
+  engine::UserDefault::getInstance().flush();
 }
 
 }  // namespace
@@ -98,10 +121,10 @@ int runGame(const GameRunOptions& options) {
   engine::TtfTextRenderer text;
   engine::TextRenderer::install(&text);
 
-  const int code = window ? runWindow(*window, options) : runHeadless(options);
+  const RunOutcome outcome = window ? runWindow(*window, options) : runHeadless(options);
 
-  engine::SceneRunner::getInstance().stop();
-  engine::MainLoop::getInstance().step(0);  // destroys the scenes
+  shutDown();
   engine::TextRenderer::install(nullptr);
-  return code;
+  if (options.onEnd) options.onEnd(outcome.frames);
+  return outcome.code;
 }

@@ -34,3 +34,15 @@ void printLoadedState(std::FILE* out, const StartUpResult& result) {
   std::fprintf(out, "arena stamina %d/%d, next recovery %s\n", common.getStamina(),
                Common::kMaxStamina, nextRecovery.empty() ? "none pending" : nextRecovery.c_str());
 }
+
+void printEndLine(std::FILE* out, bool startedUp, int64_t frames) {
+  if (!startedUp) {
+    std::fprintf(out, "end: before the start-up, frames %lld\n", static_cast<long long>(frames));
+    return;
+  }
+  AppData& app = AppData::getInstance();
+  std::fprintf(out, "end: stage %d, run %d, gold %s, crystals %s, jewels %s, frames %lld\n",
+               app.getNowStageMain(), app.getReincarnationCount(), app.getCoin().toString().c_str(),
+               app.getCrystal().toString().c_str(), app.getGem().toString().c_str(),
+               static_cast<long long>(frames));
+}

@@ -2,6 +2,7 @@
 // step loaded, so that a newcomer sees what the game has and where it lives.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 struct StartUpResult;
@@ -11,3 +12,6 @@ void printHostReport(std::FILE* out);
 // The run, the stage, the currencies, every store with what it holds and
 // save file, and the arena stamina, after the start-up step.
 void printLoadedState(std::FILE* out, const StartUpResult& result);
+// The one line that closes a run: the stage, the run, the three currencies
+// and the frames stepped; `startedUp` false when the stores never started.
+void printEndLine(std::FILE* out, bool startedUp, int64_t frames);

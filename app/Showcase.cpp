@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "engine/action/Actions.h"
-#include "engine/anim/AnimationPlayer.h"
 #include "engine/anim/AnimationLibrary.h"
-#include "engine/scene/SceneRunner.h"
+#include "engine/anim/AnimationPlayer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
+#include "engine/scene/SceneRunner.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TableView.h"
 #include "engine/scene/Transition.h"
@@ -19,9 +19,9 @@
 namespace showcase {
 namespace {
 
-using engine::Rgba;
 using engine::Label;
 using engine::Point;
+using engine::Rgba;
 
 constexpr const char* kFont = "LOGOG_UG.TTF";
 constexpr Rgba kOutline{40, 24, 8, 255};
@@ -37,7 +37,8 @@ std::unique_ptr<Label> outlined(const std::string& text, float size, engine::Rgb
 }
 
 // Registers an animated figure once and plays one of its motions for ever.
-std::unique_ptr<engine::anim::AnimationPlayer> figure(const std::string& name, const std::string& motion) {
+std::unique_ptr<engine::anim::AnimationPlayer> figure(const std::string& name,
+                                                      const std::string& motion) {
   auto& resources = engine::anim::AnimationLibrary::getInstance();
   if (!resources.hasData(name)) resources.add(name, "ss/" + name + "/" + name + ".ssbp");
   auto player = engine::anim::AnimationPlayer::create(name);
@@ -54,7 +55,7 @@ class HeroTable : public engine::TableSource, public engine::TableObserver {
   engine::Size cellSize(engine::TableView*) override { return {300, 34}; }
 
   std::unique_ptr<engine::TableCell> makeCell(engine::TableView* table,
-                                                          std::ptrdiff_t idx) override {
+                                              std::ptrdiff_t idx) override {
     auto cell = table->reuseCell();
     if (!cell) {
       cell = engine::TableCell::create();
@@ -210,8 +211,8 @@ std::unique_ptr<engine::Scene> createSecondPage() {
   auto title = outlined("二ページ目", 26);
   title->setPosition(160, 420);
   scene->addChild(std::move(title));
-  auto text = Label::create("クロスフェードで来ました。\n戻るときは時計の針と逆に回ります。",
-                                   kFont, 16, {280, 0}, engine::HAlign::Center);
+  auto text = Label::create("クロスフェードで来ました。\n戻るときは時計の針と逆に回ります。", kFont,
+                            16, {280, 0}, engine::HAlign::Center);
   text->setOutline(kOutline, 1);
   text->setPosition(160, 340);
   scene->addChild(std::move(text));

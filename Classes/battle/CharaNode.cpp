@@ -3,7 +3,6 @@
 #include "engine/action/Instant.h"
 #include "engine/action/Sequence.h"
 #include "engine/anim/AnimationPlayer.h"
-#include "engine/scene/SceneRunner.h"
 #include "roster/CharaData.h"
 #include "state/AppData.h"
 
@@ -17,10 +16,6 @@ constexpr int kNextScroll = 40;
 // Where the player walks, in the hero's space, with w the visible width.
 constexpr float kInOffset = -10.0f;    // moveIn: -w/2 + this
 constexpr float kNextOffset = -60.0f;  // moveNext: -w + this
-
-float visibleWidth() {
-  return engine::SceneRunner::getInstance().designSize().width;
-}
 
 }  // namespace
 
@@ -58,7 +53,7 @@ void CharaNode::updateChara() {
 void CharaNode::moveIn() {
   updateChara();
   if (delegate_) delegate_->startCharaMoveIn(kWalkScroll);
-  walk({-visibleWidth() / 2 + kInOffset, 0.0f}, 1.0, [this] {
+  walk({-visibleSize().width / 2 + kInOffset, 0.0f}, 1.0, [this] {
     stay();
     if (delegate_) delegate_->endCharaMoveIn();
   });
@@ -67,7 +62,7 @@ void CharaNode::moveIn() {
 void CharaNode::moveNext() {
   updateChara();
   if (delegate_) delegate_->startCharaMoveIn(kNextScroll);
-  walk({-visibleWidth() + kNextOffset, 0.0f}, 0.5, [this] {
+  walk({-visibleSize().width + kNextOffset, 0.0f}, 0.5, [this] {
     if (delegate_) delegate_->endCharaMoveIn();
     stay();
   });
@@ -77,7 +72,7 @@ void CharaNode::moveOut() {
   updateChara();
   stopFootsteps();
   getPlayer()->setFlippedX(true);
-  walk({visibleWidth(), 0.0f}, 0.5, [this] { stopPlayer(); });
+  walk({visibleSize().width, 0.0f}, 0.5, [this] { stopPlayer(); });
 }
 
 void CharaNode::run() {

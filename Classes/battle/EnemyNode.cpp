@@ -1,10 +1,7 @@
 #include "battle/EnemyNode.h"
 
 #include "arena/ArenaData.h"
-#include "engine/action/Instant.h"
-#include "engine/action/Sequence.h"
 #include "engine/anim/AnimationPlayer.h"
-#include "engine/scene/SceneRunner.h"
 #include "state/AppData.h"
 
 namespace {
@@ -14,10 +11,6 @@ constexpr float kInOffset = -20.0f;  // moveIn: w/2 + this
 constexpr float kOutX = -100.0f;
 // After an attack the enemy stands again this many S later.
 constexpr double kAttackPaces = 0.3;
-
-float visibleWidth() {
-  return engine::SceneRunner::getInstance().designSize().width;
-}
 
 // The last enemy left in the current main stage is its boss.
 bool bossStands() {
@@ -43,7 +36,7 @@ EnemyNode::EnemyNode(ztBattleMode mode, EnemyDelegate* delegate)
 void EnemyNode::moveIn() {
   updateChara();
   getPlayer()->setPosition(0.0f, 0.0f);
-  walk({visibleWidth() / 2 + kInOffset, 0.0f}, 1.0, [this] { stay(); });
+  walk({visibleSize().width / 2 + kInOffset, 0.0f}, 1.0, [this] { stay(); });
 }
 
 void EnemyNode::stay() {
@@ -60,8 +53,7 @@ void EnemyNode::moveOut() {
 void EnemyNode::attack() {
   updateChara();
   playMotion(kAttack, 1);
-  runBattleAction(engine::Sequence::create(engine::Wait::create(getPace() * kAttackPaces),
-                                           engine::Call::create([this] { playMotion(kStay); })));
+  callAfter(kAttackPaces, [this] { playMotion(kStay); });
 }
 
 void EnemyNode::subjugation(bool leaveEmpty) {

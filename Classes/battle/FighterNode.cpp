@@ -5,9 +5,12 @@
 
 #include "battle/MainSceneTags.h"
 #include "engine/action/Blink.h"
+#include "engine/action/Instant.h"
+#include "engine/action/Sequence.h"
 #include "engine/anim/AnimationLibrary.h"
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/core/Log.h"
+#include "engine/scene/SceneRunner.h"
 #include "frame/Sound.h"
 #include "state/AppData.h"
 
@@ -158,6 +161,15 @@ void FighterNode::walk(engine::Point to, double paces, std::function<void()> atE
 void FighterNode::runBattleAction(std::unique_ptr<engine::TimedAction> action) {
   action->setTag(MainSceneTag::kBattleAction);
   runAction(std::move(action));
+}
+
+void FighterNode::callAfter(double paces, std::function<void()> call) {
+  runBattleAction(engine::Sequence::create(engine::Wait::create(paces * pace_),
+                                           engine::Call::create(std::move(call))));
+}
+
+engine::Size FighterNode::visibleSize() {
+  return engine::SceneRunner::getInstance().designSize();
 }
 
 void FighterNode::blink() {

@@ -99,6 +99,11 @@ class FighterNode : public engine::Node {
   void walk(engine::Point to, double paces, std::function<void()> atEnd);
   // Runs an attack or movement sequence on the fighter with the battle tag.
   void runBattleAction(std::unique_ptr<engine::TimedAction> action);
+  // Runs `call` paces × S later (S as the last updateChara() read it), as a
+  // battle action of the fighter.
+  void callAfter(double paces, std::function<void()> call);
+  // The visible area; the fighters' walks are laid out on its width.
+  static engine::Size visibleSize();
   // The damage blink on the player: 5 blinks in S × 0.5.
   void blink();
   // Footsteps: started by the fighters that have them, at creation.

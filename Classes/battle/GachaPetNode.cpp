@@ -1,10 +1,7 @@
 #include "battle/GachaPetNode.h"
 
 #include "effects/GachaData.h"
-#include "engine/action/Instant.h"
-#include "engine/action/Sequence.h"
 #include "engine/anim/AnimationPlayer.h"
-#include "engine/scene/SceneRunner.h"
 
 namespace {
 
@@ -12,10 +9,6 @@ constexpr float kScale = 0.25f;
 constexpr float kNextOffset = -60.0f;  // moveNext: -w + this, w the visible width
 // The replacement is asked for this many S after the pet runs off.
 constexpr double kChangePaces = 0.5;
-
-float visibleWidth() {
-  return engine::SceneRunner::getInstance().designSize().width;
-}
 
 }  // namespace
 
@@ -34,18 +27,18 @@ GachaPetNode::GachaPetNode(ztBattleMode mode, const engine::ValueMap& pet,
 
 void GachaPetNode::moveIn() {
   updateChara();
-  walk({-visibleWidth() / 2, 0.0f}, 1.0, [this] { stay(); });
+  walk({-visibleSize().width / 2, 0.0f}, 1.0, [this] { stay(); });
 }
 
 void GachaPetNode::moveNext() {
   updateChara();
-  walk({-visibleWidth() + kNextOffset, 0.0f}, 0.5, [this] { stay(); });
+  walk({-visibleSize().width + kNextOffset, 0.0f}, 0.5, [this] { stay(); });
 }
 
 void GachaPetNode::moveOut() {
   updateChara();
   getPlayer()->setFlippedX(true);
-  walk({visibleWidth(), 0.0f}, 0.5, [this] { stopPlayer(); });
+  walk({visibleSize().width, 0.0f}, 0.5, [this] { stopPlayer(); });
 }
 
 void GachaPetNode::attack() {
@@ -55,8 +48,7 @@ void GachaPetNode::attack() {
 
 void GachaPetNode::moveChange() {
   moveOut();
-  runBattleAction(engine::Sequence::create(engine::Wait::create(getPace() * kChangePaces),
-                                           engine::Call::create([this] {
-                                             if (delegate_) delegate_->petNextIn();
-                                           })));
+  callAfter(kChangePaces, [this] {
+    if (delegate_) delegate_->petNextIn();
+  });
 }

@@ -4,7 +4,8 @@
 // - create() gives null when no pet is chosen.
 // - moveChange(): moveOut, then petNextIn() S × 0.5 later; the scene
 //   removes this node there.
-// - Footsteps while running; moveOut ends with the player stopped.
+// - Footsteps while running; moveOut ends with the player stopped, so a
+//   pet that has left the strip makes no more footsteps.
 #pragma once
 
 #include <memory>

@@ -1,10 +1,7 @@
 #include "battle/MonsterNode.h"
 
 #include "effects/MonsterData.h"
-#include "engine/action/Instant.h"
-#include "engine/action/Sequence.h"
 #include "engine/anim/AnimationPlayer.h"
-#include "engine/scene/SceneRunner.h"
 #include "frame/Common.h"
 
 namespace {
@@ -34,10 +31,6 @@ constexpr float kStatusScale = 0.2f;
 constexpr double kChangePaces = 0.5;
 constexpr const char* kStatusMotions[] = {FighterNode::kAttack, FighterNode::kRun,
                                           FighterNode::kWin, FighterNode::kSkill};
-
-engine::Size visibleSize() {
-  return engine::SceneRunner::getInstance().designSize();
-}
 
 const CompanionLook& lookOf(ZtMonsterAttributeType attribute) {
   return kLooks[attribute - ZtMonsterAttributeType1];
@@ -92,10 +85,9 @@ void MonsterNode::attack() {
 
 void MonsterNode::moveChange() {
   moveOut();
-  runBattleAction(engine::Sequence::create(engine::Wait::create(getPace() * kChangePaces),
-                                           engine::Call::create([this] {
-                                             if (delegate_) delegate_->monsterNextIn(attribute_);
-                                           })));
+  callAfter(kChangePaces, [this] {
+    if (delegate_) delegate_->monsterNextIn(attribute_);
+  });
 }
 
 void MonsterNode::showStatusScreen() {

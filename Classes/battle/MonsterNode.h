@@ -14,7 +14,8 @@
 //   scene removes this node there.
 // - showStatusScreen() shows the figure at its place on the status screen
 //   with one of its motions picked at random.
-// - No footsteps; moveOut ends with the player stopped.
+// - No footsteps; moveOut ends with the player stopped, as for every
+//   fighter that has left the strip.
 #pragma once
 
 #include <memory>

@@ -1,7 +1,6 @@
 #include "battle/PrincessNode.h"
 
 #include "engine/anim/AnimationPlayer.h"
-#include "engine/scene/SceneRunner.h"
 
 namespace {
 
@@ -10,10 +9,6 @@ constexpr float kScale = 0.25f;
 constexpr float kInOffset = 140.0f;    // moveIn: -w/2 + this
 constexpr float kRowY = 15.0f;         // she walks in and out a little higher
 constexpr float kNextOffset = -60.0f;  // moveNext: -w + this
-
-float visibleWidth() {
-  return engine::SceneRunner::getInstance().designSize().width;
-}
 
 }  // namespace
 
@@ -28,16 +23,16 @@ PrincessNode::PrincessNode(ztBattleMode mode) : FighterNode(mode) {
 
 void PrincessNode::moveIn() {
   updateChara();
-  walk({-visibleWidth() / 2 + kInOffset, kRowY}, 1.0, [this] { stay(); });
+  walk({-visibleSize().width / 2 + kInOffset, kRowY}, 1.0, [this] { stay(); });
 }
 
 void PrincessNode::moveNext() {
   updateChara();
-  walk({-visibleWidth() + kNextOffset, 0.0f}, 0.5, [this] { stay(); });
+  walk({-visibleSize().width + kNextOffset, 0.0f}, 0.5, [this] { stay(); });
 }
 
 void PrincessNode::moveOut() {
   updateChara();
   getPlayer()->setFlippedX(true);
-  walk({visibleWidth(), kRowY}, 0.5, [this] { stopPlayer(); });
+  walk({visibleSize().width, kRowY}, 0.5, [this] { stopPlayer(); });
 }

@@ -6,7 +6,8 @@
 // start; she does not load it herself.
 //
 // Contract (beside FighterNode's): no callbacks into the scene; footsteps
-// while running; moveOut ends with the player stopped.
+// while running; moveOut ends with the player stopped, so once she has left
+// the strip her footsteps fall silent.
 #pragma once
 
 #include <memory>

@@ -13,13 +13,12 @@
 #include "engine/core/UserDefault.h"
 #include "engine/core/Value.h"
 #include "engine/event/EventDispatcher.h"
-#include "engine/scene/SceneRunner.h"
-#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Sprite.h"
-#include "engine/scene/Transition.h"
+#include "engine/scene/SceneRunner.h"
 #include "frame/Common.h"
 #include "frame/Csv.h"
+#include "frame/LoadingScene.h"
+#include "frame/SaveFile.h"
 #include "frame/SearchPaths.h"
 #include "frame/Sound.h"
 #include "frame/UserDefaultKeys.h"
@@ -35,49 +34,6 @@ constexpr int kDailyNotificationIds[] = {2, 3};
 constexpr int kEffectBufferSize = 1024;
 constexpr int kGlobalMenuAtLaunch = 2;
 constexpr double kFrameInterval = 1.0 / 60.0;
-constexpr double kSceneTransitionSeconds = 0.5;
-
-// The first scene: the splash picture and the closing message of loading,
-// while the start-up step runs on its first frame.
-class StartUpScene : public engine::Scene {
- public:
-  explicit StartUpScene(GameApplication::NextSceneFactory next) : next_(std::move(next)) {
-    const engine::Size size = engine::SceneRunner::getInstance().designSize();
-    auto splash = engine::Sprite::create("splash.png");
-    splash->setPosition(size.width / 2, size.height / 2);
-    addChild(std::move(splash));
-    auto message = engine::Label::create("Now Loding ... ", "LOGOG_UG.TTF", 9,
-                                                engine::Size(), engine::HAlign::Center);
-    message->setOutline(engine::Rgba{60, 27, 2, 255}, 1);
-    message->setPosition(size.width / 2, 48);
-    addChild(std::move(message));
-  }
-
-  void onEnter() override {
-    engine::Scene::onEnter();
-    if (started_) return;
-    scheduleOnce([this](double) { startUp(); }, 0, "start_up");
-  }
-
- private:
-  void startUp() {
-    started_ = true;
-    StartUpResult result = StartUp::run(false, this);
-    std::unique_ptr<engine::Scene> scene = next_ ? next_(result) : nullptr;
-    if (!scene) return;
-    auto& runner = engine::SceneRunner::getInstance();
-    if (result.next == StartUpNextScene::Main) {
-      runner.replace(
-          engine::OpeningBoxTransition::create(kSceneTransitionSeconds, std::move(scene)));
-    } else {
-      runner.replace(
-          engine::CrossFadeTransition::create(kSceneTransitionSeconds, std::move(scene)));
-    }
-  }
-
-  GameApplication::NextSceneFactory next_;
-  bool started_ = false;
-};
 
 // A table cell read as a whole integer; none for anything else.
 std::optional<int64_t> cellInteger(const CsvRow& row, std::string_view key) {
@@ -120,7 +76,9 @@ bool GameApplication::applicationDidFinishLaunching() {
   configureScreen();
   configureSearchPaths();
   installHostCallbacks();
-  auto first = std::make_unique<StartUpScene>(nextScene_);
+  // From here on the saves are written together at the end of a frame.
+  SaveFile::installFrameFlush();
+  std::unique_ptr<engine::Scene> first = LoadingScene::createScene(nextScene_);
   ZTNative::cancelLocalNotification(kStaminaNotificationId);
   for (int id : kDailyNotificationIds)
     ZTNative::cancelLocalNotification(id);
@@ -144,14 +102,15 @@ void GameApplication::applicationDidEnterBackground() {
     setStaminaNotification();
   }
   engine::EventDispatcher::getInstance().send(kEventStopDropItem);
+  // The process may be ended any time while away: nothing stays unwritten.
+  SaveFile::flushAll();
 }
 
 void GameApplication::applicationWillEnterForeground() {
   // The video's own screen returns here when it closes; until then the game
   // stays exactly as it went to the background.
   if (ZTNative::isShowMovieReword()) return;
-  int lastTick =
-      engine::UserDefault::getInstance().getInt(UserDefaultKeys::kQuestLastUpdateTime);
+  int lastTick = engine::UserDefault::getInstance().getInt(UserDefaultKeys::kQuestLastUpdateTime);
   if (lastTick != 0 && background_) creditTimeAway();
   background_ = false;
   engine::SceneRunner::getInstance().resume();

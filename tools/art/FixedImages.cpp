@@ -75,6 +75,15 @@ void addScreens(std::vector<Image>& out, const Kit& k) {
   const std::vector<Image> list = {
       {"splash.png", 320, 568, [f = k.font](Canvas& c) { drawSplash(c, f); }},
       {"bg_opening.png", 320, 568, drawOpeningSky},
+      // The desktop icon the installation puts beside the program.
+      {"app_icon.png", 128, 128,
+       [](Canvas& c) {
+         float W = c.wide(), H = c.high();
+         c.circle(W / 2, H / 2, W / 2, kInk);
+         c.circle(W / 2, H / 2, W / 2 - 6,
+                  Paint(Rgba{70, 130, 230, 255}, Rgba{255, 214, 160, 255}, 0, H));
+         drawGlyph(c, Glyph::Swords, W / 2, H / 2, W * 0.72f, kWhite);
+       }},
       {"txt_opening.png", 300, 180, [f = k.font](Canvas& c) { drawOpeningText(c, f); }},
       {"bg_mix.png", 320, 568, [](Canvas& c) { drawLandscape(c, 7); }},
       {"gacha/bg_gacha.png", 320, 568, [](Canvas& c) { drawLandscape(c, 9); }},
@@ -129,7 +138,7 @@ void addFrames(std::vector<Image>& out, const Kit& k) {
 // The header, the status bar and the bars of the battle strip and loading.
 void addHeaderAndBars(std::vector<Image>& out, const Kit& k) {
   const std::vector<Image> list = {
-      {"bord_coin.png", 80, 24, [](Canvas& c) { drawCurrencyBoard(c, Glyph::Coin); }},
+      {"bord_coin.png", 116, 24, [](Canvas& c) { drawCurrencyBoard(c, Glyph::Coin); }},
       {"bord_coin2.png", 80, 20, [](Canvas& c) { drawCurrencyBoard(c, Glyph::Coin); }},
       {"bord_crystal.png", 80, 24, [](Canvas& c) { drawCurrencyBoard(c, Glyph::Crystal); }},
       {"bord_dia.png", 80, 24, [](Canvas& c) { drawCurrencyBoard(c, Glyph::Jewel); }},
@@ -138,9 +147,9 @@ void addHeaderAndBars(std::vector<Image>& out, const Kit& k) {
       {"header_txtbox2.png", 280, 24, drawTextBox},
       {"header_frame_jewel.png", 100, 30, k.darkBoard(kCyan)},
       {"subpopup.png", 80, 24, k.board(kCream)},
-      {"bar_hp.png", 220, 12, k.bar(BarPiece::Fill, kRed)},
-      {"bar_hp_frame.png", 220, 12, k.bar(BarPiece::Frame, kCream)},
-      {"bar_hp_frame_back.png", 220, 12, k.bar(BarPiece::Back, kBrown)},
+      {"bar_hp.png", 100, 10, k.bar(BarPiece::Fill, kRed)},
+      {"bar_hp_frame.png", 100, 10, k.bar(BarPiece::Frame, kCream)},
+      {"bar_hp_frame_back.png", 100, 10, k.bar(BarPiece::Back, kBrown)},
       {"bar_time.png", 160, 10, k.bar(BarPiece::Fill, kGreen)},
       {"bar_time_frame.png", 160, 10, k.bar(BarPiece::Frame, kCream)},
       {"bar_time_frame_back.png", 160, 10, k.bar(BarPiece::Back, kBrown)},

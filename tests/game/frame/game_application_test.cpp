@@ -17,6 +17,8 @@
 #include "engine/scene/Transition.h"
 #include "frame/Common.h"
 #include "frame/Csv.h"
+#include "frame/LoadingScene.h"
+#include "frame/SaveFlush.h"
 #include "frame/Settings.h"
 #include "frame/Sound.h"
 #include "frame/UserDefaultKeys.h"
@@ -25,6 +27,7 @@
 #include "host/DesktopHost.h"
 #include "roster/QuestData.h"
 #include "roster/ZtUseAutoType.h"
+#include "state/AppData.h"
 
 namespace {
 
@@ -112,8 +115,14 @@ TEST_F(GameApplicationTest, LaunchPreparesTheGameAndStartsUpOnTheFirstFrame) {
   EXPECT_EQ(notifications().count(7), 1u);
   engine::Scene* first = engine::SceneRunner::getInstance().current();
   ASSERT_NE(first, nullptr);
-  EXPECT_TRUE(firstRuns.empty()) << "the start-up waits for the first frame";
+  ASSERT_EQ(first->childCount(), 1u);
+  EXPECT_NE(dynamic_cast<LoadingScene*>(first->getChildren().front().get()), nullptr);
+  EXPECT_TRUE(firstRuns.empty()) << "the start-up waits for the content update";
 
+  // The update answers in the first frame; the start-up waits until the
+  // loading layer's closing message has been drawn once.
+  engine::MainLoop::getInstance().step(1.0 / 60);
+  EXPECT_TRUE(firstRuns.empty());
   engine::MainLoop::getInstance().step(1.0 / 60);
   EXPECT_EQ(firstRuns, std::vector<bool>{true});
   EXPECT_EQ(defaults().getDouble(UserDefaultKeys::kRunningCount), 1.0);
@@ -150,7 +159,8 @@ TEST_F(GameApplicationTest, TheFirstStartCrossFadesToTheOpeningLaterOnesSweepToT
       return engine::Scene::create();
     });
     app().applicationDidFinishLaunching();
-    engine::MainLoop::getInstance().step(1.0 / 60);
+    for (int frame = 0; frame < 2; ++frame)
+      engine::MainLoop::getInstance().step(1.0 / 60);
 
     EXPECT_EQ(next, c.next);
     engine::Scene* shown = engine::SceneRunner::getInstance().current();
@@ -179,6 +189,20 @@ TEST_F(GameApplicationTest, BackgroundStopsTheGameAndNotifiesOnlyAfterTheFirstSt
   EXPECT_EQ(notifications().at(3).dueTime, now + 7200);
   EXPECT_EQ(notifications().at(1).dueTime, now + 100 + 1200 + 30);
   EXPECT_EQ(notifications().count(4), 0u);
+}
+
+TEST_F(GameApplicationTest, SavesWaitForTheirFrameButGoingToTheBackgroundWritesThemAtOnce) {
+  app().applicationDidFinishLaunching();
+  AppData::getInstance().addCoin(5);
+  ASSERT_FALSE(SaveFlush::dirtyFiles().empty()) << "idle progress waits for the end of a frame";
+
+  app().applicationDidEnterBackground();
+  EXPECT_TRUE(SaveFlush::dirtyFiles().empty());
+  const engine::ValueMapRead onDisk =
+      engine::Files::getInstance().readValueMap(writable() + "ztmaster/user_master.plist");
+  ASSERT_EQ(onDisk.status, engine::ReadStatus::Ok);
+  EXPECT_EQ(engine::valueAt(onDisk.map, "coin").asString(),
+            AppData::getInstance().getCoin().toString());
 }
 
 TEST_F(GameApplicationTest, StaminaNoticeFallsDueWhenTheStaminaIsFull) {

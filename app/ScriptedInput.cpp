@@ -1,0 +1,89 @@
+#include "ScriptedInput.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/event/MainLoop.h"
+#include "engine/event/TouchDispatcher.h"
+#include "engine/scene/SceneRunner.h"
+#include "frame/FirstLoadingScene.h"
+
+namespace {
+
+constexpr const char* kPhaseName = "launcher.scripted_input";
+
+std::optional<double> readNumber(std::string_view text) {
+  double value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+struct Script {
+  std::vector<ScriptedTap> taps;
+  size_t next = 0;
+  double elapsed = 0.0;
+  bool tapOpening = false;
+  bool openingTapped = false;
+};
+
+void tap(engine::Point at, const char* why) {
+  std::printf("tap (%.1f, %.1f) %s\n", at.x, at.y, why);
+  std::fflush(stdout);
+  engine::TouchDispatcher::getInstance().tap(at);
+}
+
+void runScript(Script& script, double dt) {
+  script.elapsed += dt;
+  // Steps of 1/60 s add up a hair short of round times.
+  const double now = script.elapsed + 1e-9;
+  while (script.next < script.taps.size() && script.taps[script.next].seconds <= now) {
+    char why[48];
+    std::snprintf(why, sizeof why, "at %.2f s", script.elapsed);
+    tap(script.taps[script.next++].at, why);
+  }
+  if (!script.tapOpening || script.openingTapped) return;
+  FirstLoadingScene* opening = FirstLoadingScene::running();
+  if (!opening || !opening->isScrollFinished()) return;
+  script.openingTapped = true;
+  const engine::Size size = engine::SceneRunner::getInstance().designSize();
+  tap({size.width / 2, size.height / 2}, "on the opening (nobody at the screen)");
+}
+
+}  // namespace
+
+std::optional<ScriptedTap> parseScriptedTap(std::string_view text) {
+  const size_t comma = text.find(',');
+  const size_t at = text.find('@');
+  if (comma == std::string_view::npos || at == std::string_view::npos || at < comma)
+    return std::nullopt;
+  std::optional<double> x = readNumber(text.substr(0, comma));
+  std::optional<double> y = readNumber(text.substr(comma + 1, at - comma - 1));
+  std::optional<double> seconds = readNumber(text.substr(at + 1));
+  if (!x || !y || !seconds || *seconds < 0) return std::nullopt;
+  return ScriptedTap{{static_cast<float>(*x), static_cast<float>(*y)}, *seconds};
+}
+
+namespace scripted_input {
+
+void install(std::vector<ScriptedTap> taps, bool tapOpening) {
+  auto script = std::make_shared<Script>();
+  script->taps = std::move(taps);
+  std::stable_sort(
+      script->taps.begin(), script->taps.end(),
+      [](const ScriptedTap& a, const ScriptedTap& b) { return a.seconds < b.seconds; });
+  script->tapOpening = tapOpening;
+  engine::MainLoop::getInstance().addPhase(kPhaseName,
+                                           [script](double dt) { runScript(*script, dt); });
+}
+
+void remove() {
+  engine::MainLoop::getInstance().removePhase(kPhaseName);
+}
+
+}  // namespace scripted_input

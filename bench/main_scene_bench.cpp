@@ -1,0 +1,174 @@
+// The busiest frame of the main scene on the packaged content: the battle
+// running with an attack sequence in flight, every popup of a hit and the
+// kill reward shower on screen, all ten drop slots full, the tab bar and the
+// heroes' page open in its framed sub-screen (MainSceneBench.h).
+//
+// The frame's two halves are measured apart:
+// - the logic step: one main-loop step of 1/60 s without drawing (timers,
+//   the battle pace, actions, labels re-rendered as their text changes);
+// - the software draw: the frame drawn by the SDL software renderer into
+//   its 640 × 1136 target, with and without building the draw list.
+// Frames differ (a blow, a kill, a stage clear, the once-a-second timers),
+// so the per-frame cases time each frame of continuing play on its own and
+// report the 99th percentile and the slowest frame besides the mean.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "MainSceneBench.h"
+#include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/render/RenderContext.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void reportComplaints(benchmark::State& state, const MainSceneBench& bench) {
+  state.counters["complaints"] = bench.complaintCount();
+  for (const std::string& line : bench.firstComplaints())
+    std::fprintf(stderr, "scene complained: %s\n", line.c_str());
+}
+
+// The timed frames of a per-frame case: besides the mean the framework
+// reports, the 99th percentile (the timers that run once a second fire in
+// one frame of sixty) and the slowest frame.
+class FrameTimes {
+ public:
+  void add(double seconds) { seconds_.push_back(seconds); }
+  void report(benchmark::State& state) {
+    if (seconds_.empty()) return;
+    std::sort(seconds_.begin(), seconds_.end());
+    state.counters["p99_ms"] = seconds_[seconds_.size() * 99 / 100] * 1e3;
+    state.counters["slowest_ms"] = seconds_.back() * 1e3;
+  }
+
+ private:
+  std::vector<double> seconds_;
+};
+
+// One logic step per iteration, the popups and drops topped up untimed
+// before it.
+void BM_MainSceneLogicStep(benchmark::State& state) {
+  MainSceneBench bench;
+  FrameTimes frames;
+  for (auto _ : state) {
+    bench.keepBusy();
+    const auto start = Clock::now();
+    bench.stepFrame();
+    const double took = secondsSince(start);
+    state.SetIterationTime(took);
+    frames.add(took);
+  }
+  frames.report(state);
+  reportComplaints(state, bench);
+}
+BENCHMARK(BM_MainSceneLogicStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The scene at its busiest with a blow of the battle flow under way: the
+// popups kept on screen frame after frame, until an attack sequence plays
+// while the reward shower is old enough to show its amounts.
+void showBusiestFrame(MainSceneBench& bench) {
+  constexpr int kRewordShownFrames = 66;  // the amounts appear after S (1 s)
+  constexpr int kMaxFrames = 600;
+  engine::Node::Handle reword;  // a weak handle: an address may be reused
+  int rewordAge = 0;
+  for (int frame = 0; frame < kMaxFrames; ++frame) {
+    bench.keepBusy();
+    engine::Node* now = bench.scene()->getChildByTag(MainSceneTag::kRewordPopup);
+    if (now && reword.get() == now) {
+      ++rewordAge;
+    } else {
+      reword = now ? now->handle() : engine::Node::Handle();
+      rewordAge = 0;
+    }
+    if (rewordAge >= kRewordShownFrames && bench.attackInFlight()) return;
+    bench.stepFrame();
+  }
+}
+
+// Building the sorted draw list of the busiest frame (visiting the scene).
+void BM_MainSceneDrawList(benchmark::State& state) {
+  MainSceneBench bench;
+  showBusiestFrame(bench);
+  engine::DrawList list;
+  for (auto _ : state) {
+    engine::SceneRunner::getInstance().buildDrawList(list);
+    benchmark::DoNotOptimize(list.commands().data());
+  }
+  state.counters["commands"] = static_cast<double>(list.commands().size());
+  reportComplaints(state, bench);
+}
+BENCHMARK(BM_MainSceneDrawList)->Unit(benchmark::kMicrosecond);
+
+// Drawing the busiest frame's list again and again: the rasterising alone,
+// every texture already uploaded.
+void BM_MainSceneSoftwareDraw(benchmark::State& state) {
+  MainSceneBench bench;
+  showBusiestFrame(bench);
+  auto renderer = engine::SdlRenderer::createOffscreen();
+  if (!renderer) {
+    state.SkipWithError("no software renderer");
+    return;
+  }
+  engine::DrawList list;
+  engine::SceneRunner::getInstance().buildDrawList(list);
+  renderer->drawFrame(list);  // uploads the textures
+  // A look at what is measured: ZENTREL_BENCH_SCREENSHOT=frame.png.
+  if (const char* path = getenv("ZENTREL_BENCH_SCREENSHOT")) renderer->saveScreenshot(path);
+  for (auto _ : state)
+    renderer->drawFrame(list);
+  state.counters["commands"] = static_cast<double>(list.commands().size());
+  state.counters["textures"] = static_cast<double>(renderer->cachedTextureCount());
+  renderer.reset();
+  reportComplaints(state, bench);
+}
+BENCHMARK(BM_MainSceneSoftwareDraw)->Unit(benchmark::kMillisecond);
+
+// Each frame of continuing busy play drawn as the window draws it: the draw
+// list built and drawn, new label textures uploaded as they appear. The
+// logic step between two draws is not timed.
+void BM_MainSceneFrameDraw(benchmark::State& state) {
+  MainSceneBench bench;
+  showBusiestFrame(bench);
+  auto renderer = engine::SdlRenderer::createOffscreen();
+  if (!renderer) {
+    state.SkipWithError("no software renderer");
+    return;
+  }
+  auto& runner = engine::SceneRunner::getInstance();
+  FrameTimes frames;
+  for (auto _ : state) {
+    bench.keepBusy();
+    bench.stepFrame();
+    const auto start = Clock::now();
+    runner.drawFrame(*renderer);
+    const double took = secondsSince(start);
+    state.SetIterationTime(took);
+    frames.add(took);
+  }
+  frames.report(state);
+  renderer.reset();
+  reportComplaints(state, bench);
+}
+BENCHMARK(BM_MainSceneFrameDraw)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The software renderer needs no display; say so to SDL all the same.
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

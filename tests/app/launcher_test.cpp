@@ -1,0 +1,255 @@
+// The launcher as a player starts it: the built `zentrel` program, run in a
+// child process on a fresh data directory, headless and in a real window.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <climits>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "engine/render/Texture.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Textures.h"
+#include "game/battle/MainSceneFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What a child process printed (standard output and error together) and how
+// it ended.
+struct Outcome {
+  int exitCode = -1;
+  std::string output;
+};
+
+Outcome runCommand(const std::string& command) {
+  Outcome outcome;
+  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return outcome;
+  std::array<char, 4096> buffer;
+  size_t read = 0;
+  while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    outcome.output.append(buffer.data(), read);
+  const int status = pclose(pipe);
+  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return outcome;
+}
+
+// The launcher sits beside the test program in the build folder.
+std::string launcherPath() {
+  std::error_code error;
+  const fs::path self = fs::read_symlink("/proc/self/exe", error);
+  if (error) return "";
+  const fs::path launcher = self.parent_path() / "zentrel";
+  return fs::exists(launcher) ? launcher.string() : "";
+}
+
+// For a launcher that opens a window: the desktop's GL, X and bus libraries
+// keep allocations until the process ends, which a leak check of a
+// sanitizer build would report as the launcher's. The game's own code is
+// leak-checked in process.
+constexpr const char* kWindowEnvironment =
+    "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"";
+
+bool hasProgram(const char* name) {
+  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+struct EndLine {
+  int stage = 0;
+  int run = 0;
+  std::string gold;
+  long long frames = 0;
+};
+
+std::optional<EndLine> findEndLine(const std::string& output) {
+  static const std::regex line(
+      R"(end: stage (\d+), run (\d+), gold (\d+), crystals (\d+), jewels (\d+), frames (\d+))");
+  std::smatch match;
+  if (!std::regex_search(output, match, line)) return std::nullopt;
+  return EndLine{std::stoi(match[1]), std::stoi(match[2]), match[3], std::stoll(match[6])};
+}
+
+}  // namespace
+
+class LauncherTest : public MainSceneFixture {
+ protected:
+  void SetUp() override {
+    MainSceneFixture::SetUp();
+    launcher_ = launcherPath();
+    if (launcher_.empty()) GTEST_SKIP() << "the launcher is not built beside the tests";
+    dataDir_ = root() + "/player";
+  }
+
+  // `environment`: variables set for the launcher alone ("NAME=value ...").
+  Outcome launch(const std::string& options, const std::string& environment = "") {
+    return runCommand(environment + " '" + launcher_ + "' --data-dir '" + dataDir_ + "' " +
+                      options);
+  }
+
+  std::string launcher_;
+  std::string dataDir_;
+};
+
+TEST_F(LauncherTest, TenHeadlessMinutesFromAFreshStartReachTheBattleAndKeepTheirSaves) {
+  const std::string shot = root() + "/battle.png";
+  const Outcome first = launch("--headless --seconds 600 --screenshot '" + shot + "'");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  EXPECT_NE(first.output.find("start-up: first start"), std::string::npos);
+  EXPECT_NE(first.output.find("on the opening (nobody at the screen)"), std::string::npos)
+      << "the opening waits for a touch; headless, the launcher gives it";
+  EXPECT_NE(first.output.find("menu: page 2 opened"), std::string::npos) << "the main scene ran";
+  std::optional<EndLine> end = findEndLine(first.output);
+  ASSERT_TRUE(end) << first.output;
+  EXPECT_GT(end->stage, 1);
+  EXPECT_EQ(end->run, 1);
+  EXPECT_EQ(end->frames, 36000);
+  std::optional<engine::PngPixelSize> size = engine::readPngPixelSize(shot);
+  ASSERT_TRUE(size);
+  EXPECT_EQ(size->wide, 640);
+  EXPECT_EQ(size->high, 1136);
+
+  // The next start finds everything the first one earned on disk.
+  const Outcome second = launch("--headless --seconds 1");
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_NE(second.output.find("start-up: later start"), std::string::npos);
+  EXPECT_NE(second.output.find("stage " + std::to_string(end->stage) + " "), std::string::npos)
+      << second.output;
+  EXPECT_NE(second.output.find("gold " + end->gold + ","), std::string::npos) << second.output;
+  EXPECT_EQ(second.output.find("on the opening"), std::string::npos) << "no second opening";
+}
+
+TEST_F(LauncherTest, TheWindowRunsOnTheOffscreenDriver) {
+  const std::string shot = root() + "/opening.png";
+  const Outcome run =
+      launch("--seconds 1.5 --screenshot '" + shot + "'",
+             std::string(kWindowEnvironment) + " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output.find("running headless"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("window: "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("start-up: first start"), std::string::npos) << run.output;
+  EXPECT_TRUE(findEndLine(run.output)) << run.output;
+  EXPECT_TRUE(engine::readPngPixelSize(shot));
+}
+
+TEST_F(LauncherTest, ScriptedTapsAreReadOrRefused) {
+  const Outcome tapped = launch("--headless --seconds 2 --tap 10,20@1.5 --tap 30.5,40@0");
+  ASSERT_EQ(tapped.exitCode, 0) << tapped.output;
+  const size_t early = tapped.output.find("tap (30.5, 40.0) at 0.02 s");
+  const size_t late = tapped.output.find("tap (10.0, 20.0) at 1.50 s");
+  EXPECT_NE(early, std::string::npos) << tapped.output;
+  EXPECT_NE(late, std::string::npos) << tapped.output;
+  EXPECT_LT(early, late) << "taps come in the order of their times";
+
+  for (const char* bad : {"10,20", "10@5", "a,b@1", "10,20@-1", "10,20@1x", "10,20@nan"}) {
+    SCOPED_TRACE(bad);
+    const Outcome refused = launch(std::string("--headless --seconds 1 --tap '") + bad + "'");
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_NE(refused.output.find("X,Y@T"), std::string::npos) << refused.output;
+  }
+}
+
+// The real window under a virtual X server: a player clicks a tab and a plus
+// button of the header, and each opens its page.
+class LauncherWindowTest : public LauncherTest {
+ protected:
+  // The centre, in design points, of the first visible image of that name
+  // in the running main scene.
+  engine::Point imageCentre(const std::string& image) {
+    std::deque<const engine::Node*> queue{scene()};
+    while (!queue.empty()) {
+      const engine::Node* node = queue.front();
+      queue.pop_front();
+      if (!node->isVisible()) continue;
+      auto* sprite = dynamic_cast<const engine::Sprite*>(node);
+      if (sprite && sprite->getTexture() && sprite->getTexture()->path().ends_with("/" + image)) {
+        const engine::Size size = sprite->getContentSize();
+        return sprite->toWorld({size.width / 2, size.height / 2});
+      }
+      for (const auto& child : node->getChildren())
+        queue.push_back(child.get());
+    }
+    ADD_FAILURE() << "no visible " << image;
+    return {};
+  }
+};
+
+TEST_F(LauncherWindowTest, ClickingATabAndAHeaderPlusButtonOpensTheirPages) {
+  if (!hasProgram("xvfb-run") || !hasProgram("xdotool"))
+    GTEST_SKIP() << "xvfb-run or xdotool is missing (Debian packages xvfb and xdotool)";
+  // Where a player finds the buttons: the same scene, laid out here.
+  startGame();
+  step(1.0);
+  const engine::Point tab = imageCentre("btn_tab1_off.png");  // page 2 is open at launch
+  const engine::Point plus = imageCentre("btn_plus.png");
+
+  // A first start leads through the opening; the window run is a later one.
+  const Outcome first = launch("--headless --seconds 12");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const std::string log = root() + "/window.log";
+  const std::string shot = root() + "/window.png";
+  const std::string driver = root() + "/drive.sh";
+  writeFile(driver, R"SH(#!/bin/bash
+# Arguments: launcher data-dir log screenshot tab-x tab-y plus-x plus-y
+# (No leak check for the windowed launcher: see kWindowEnvironment.)
+set -u
+log=$3
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$1" --data-dir "$2" --seconds 60 --screenshot "$4" \
+  >"$log" 2>&1 &
+game=$!
+waitFor() {  # a log line, up to 15 s
+  for _ in $(seq 1 150); do grep -q "$1" "$log" && return 0; sleep 0.1; done
+  echo "driver: no '$1' in time" >>"$log"; return 1
+}
+waitFor 'menu: page 2 opened' || { kill -TERM $game; wait $game; exit 1; }
+sleep 1.5  # the transition into the main scene
+window=$(xdotool search --sync --onlyvisible --name '^Zentrel$' | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$window")"
+click() {  # a design point, mapped as the window shows the design area
+  read -r px py < <(awk -v x="$1" -v y="$2" -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
+    s = w / 320; if (h / 568 < s) s = h / 568
+    printf "%d %d\n", (w - 320 * s) / 2 + x * s, (h - 568 * s) / 2 + (568 - y) * s }')
+  xdotool mousemove --window "$window" "$px" "$py"; sleep 0.3
+  xdotool click 1
+}
+click "$5" "$6"; waitFor 'menu: page 1 opened'
+click "$7" "$8"; waitFor 'menu: page 5 opened'
+sleep 0.5
+# SDL turns the signal into a quit, as closing the window does. (A job started
+# in the background ignores SIGINT.)
+kill -TERM $game
+wait $game
+echo "driver: exit $?" >>"$log"
+)SH");
+  char points[128];
+  std::snprintf(points, sizeof points, "%.1f %.1f %.1f %.1f", tab.x, tab.y, plus.x, plus.y);
+  const Outcome driven =
+      runCommand("timeout 120 xvfb-run -a -s '-screen 0 720x1280x24' bash '" + driver + "' '" +
+                 launcher_ + "' '" + dataDir_ + "' '" + log + "' '" + shot + "' " + points);
+  const std::string seen = readFile(log);
+  EXPECT_EQ(driven.exitCode, 0) << driven.output << seen;
+  EXPECT_NE(seen.find("start-up: later start"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("menu: page 1 opened"), std::string::npos)
+      << "the tab at " << tab.x << ", " << tab.y << "\n"
+      << seen;
+  EXPECT_NE(seen.find("menu: page 5 opened"), std::string::npos)
+      << "the plus button at " << plus.x << ", " << plus.y << "\n"
+      << seen;
+  EXPECT_NE(seen.find("driver: exit 0"), std::string::npos) << seen;
+  EXPECT_TRUE(engine::readPngPixelSize(shot)) << "the window's last frame";
+
+  // Closed like that, the game left everything on disk.
+  std::optional<EndLine> end = findEndLine(seen);
+  ASSERT_TRUE(end) << seen;
+  const Outcome next = launch("--headless --seconds 0.1");
+  EXPECT_NE(next.output.find("gold " + end->gold + ","), std::string::npos)
+      << "the window run ended with " << end->gold << " gold\n"
+      << next.output;
+}
