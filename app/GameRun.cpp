@@ -105,7 +105,7 @@ void shutDown() {
   engine::SceneRunner::getInstance().stop();
   engine::MainLoop::getInstance().step(0);  // destroys the scenes
   SaveFile::flushAll();
-  engine::UserDefault::getInstance().flush();
+  engine::UserDefault::getInstance().writeNow();
 }
 
 }  // namespace

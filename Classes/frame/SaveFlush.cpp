@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SingletonRegistry.h"
+#include "engine/core/UserDefault.h"
 #include "engine/event/MainLoop.h"
 #include "frame/SaveBatch.h"
 #include "frame/SaveFile.h"
@@ -72,6 +73,9 @@ void SaveFlush::install() {
   FlushState& flush = state();
   flush.active = true;
   flush.interval = intervalFromSettings();
+  // The small settings go the same way: a business tick changes them every
+  // few tenths of a second.
+  engine::UserDefault::getInstance().setWriteBehind(true);
   registerReset();
   engine::MainLoop::getInstance().setEndOfStepHook([] { SaveFlush::endOfFrame(); });
 }
@@ -99,12 +103,15 @@ bool SaveFlush::flushAll() {
     if (batch && batch->holds(*file)) continue;  // the commit writes it
     if (!file->saveNow()) ok = false;
   }
+  auto& defaults = engine::UserDefault::getInstance();
+  if (defaults.hasPendingWrite() && !defaults.writeNow()) ok = false;
   return ok;
 }
 
 void SaveFlush::endOfFrame() {
   FlushState& flush = state();
-  if (!flush.active || flush.dirty.empty() || SaveBatch::current()) return;
+  bool defaultsWaiting = engine::UserDefault::getInstance().hasPendingWrite();
+  if (!flush.active || (flush.dirty.empty() && !defaultsWaiting) || SaveBatch::current()) return;
   double now = flush.clock();
   if (now - flush.lastFlush < flush.interval) return;
   flush.lastFlush = now;

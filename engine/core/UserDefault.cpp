@@ -100,6 +100,15 @@ void UserDefault::erase(std::string_view key) {
 }
 
 bool UserDefault::flush() {
+  if (writeBehind_) {
+    pending_ = true;
+    return true;
+  }
+  return writeNow();
+}
+
+bool UserDefault::writeNow() {
+  pending_ = false;
   load();
   if (writeBlocked_ || !Files::getInstance().unreadableFiles().empty()) return false;
   std::string text = plist::serialize(values_);

@@ -11,6 +11,10 @@
 // start, and is never written over; nor is a damaged one that cannot be
 // moved aside. While any file of the player's is unreadable, flush() writes
 // nothing.
+//
+// With write-behind on (the game turns it on at launch, with its saves'),
+// flush() only notes that the store changed; writeNow() writes it, and the
+// game's end-of-frame save flush calls it at its own pace.
 #pragma once
 
 #include <string>
@@ -37,8 +41,13 @@ class UserDefault {
   void setText(std::string_view key, std::string_view value);
   void erase(std::string_view key);
 
-  // Writes the store; true when the file holds it afterwards.
+  // Writes the store (or, with write-behind on, notes that it must be
+  // written); true when the file holds it, or will at the next write.
   bool flush();
+  // Writes the store now; true when the file holds it afterwards.
+  bool writeNow();
+  void setWriteBehind(bool on) { writeBehind_ = on; }
+  bool hasPendingWrite() const { return pending_; }
 
   // The file's path (in the writable directory at first use).
   const std::string& path();
@@ -54,6 +63,8 @@ class UserDefault {
   ValueMap values_;
   std::string lastWritten_;    // the text on disk as far as we know
   bool writeBlocked_ = false;  // the file is out of reach or could not be moved aside
+  bool writeBehind_ = false;
+  bool pending_ = false;  // flushed while writing behind, not yet written
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "SavesFixture.h"
 #include "engine/core/AtomicFile.h"
+#include "engine/core/UserDefault.h"
 #include "engine/event/MainLoop.h"
 #include "frame/SaveBatch.h"
 #include "frame/SaveFile.h"
@@ -52,6 +53,30 @@ TEST_F(WriteBehindTest, ChangesAreWrittenTogetherAtMostOncePerInterval) {
   wall_ += 10;
   frame();
   EXPECT_EQ(engine::atomicWriteCount() - writes, 2u);
+}
+
+// The user defaults change at every business tick; they are written with the
+// saves, at the same pace, and at once when everything is written at once.
+TEST_F(WriteBehindTest, UserDefaultsAreWrittenWithTheSaves) {
+  auto& defaults = engine::UserDefault::getInstance();
+  frame();  // whatever the start changed is written
+  wall_ += 5;
+  const uint64_t writes = engine::atomicWriteCount();
+  defaults.setInt("ZT_QUEST_LAST_UPDATE_TIME", 1);
+  defaults.flush();
+  EXPECT_EQ(engine::atomicWriteCount(), writes);
+  frame();
+  EXPECT_EQ(engine::atomicWriteCount(), writes + 1);
+  for (int i = 2; i < 20; ++i) {
+    defaults.setInt("ZT_QUEST_LAST_UPDATE_TIME", i);
+    defaults.flush();
+    frame();
+    wall_ += 0.01;
+  }
+  EXPECT_EQ(engine::atomicWriteCount(), writes + 1);
+  SaveFile::flushAll();
+  EXPECT_EQ(engine::atomicWriteCount(), writes + 2);
+  EXPECT_FALSE(defaults.hasPendingWrite());
 }
 
 TEST_F(WriteBehindTest, MoneyFromOutsideTheGameIsWrittenAtOnce) {
