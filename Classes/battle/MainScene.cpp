@@ -248,7 +248,7 @@ void MainScene::checkPromptsAfterEntry() {
   std::string recorded = defaults.getString(UserDefaultKeys::kCurrentAppVersion);
   std::erase(recorded, '.');
   if (leadingNumber(recorded) < kVersionUpBelow) promptDue("the version-up present");
-  defaults.setText(UserDefaultKeys::kCurrentAppVersion, ZTNative::getVersionString());
+  defaults.setString(UserDefaultKeys::kCurrentAppVersion, ZTNative::getVersionString());
   defaults.flush();
   if (Common::getInstance().isShowAndUpdateLoginPresent()) showLoginBonus();
 }

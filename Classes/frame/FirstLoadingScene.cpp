@@ -30,7 +30,7 @@ FirstLoadingScene* FirstLoadingScene::running() {
 
 FirstLoadingScene::FirstLoadingScene() {
   auto& defaults = engine::UserDefault::getInstance();
-  defaults.setText(UserDefaultKeys::kCurrentAppVersion, ZTNative::getVersionString());
+  defaults.setString(UserDefaultKeys::kCurrentAppVersion, ZTNative::getVersionString());
   defaults.flush();
 
   const engine::Size size = engine::SceneRunner::getInstance().designSize();

@@ -49,7 +49,7 @@ void ZTResourceManager::recordManifestVersion(const std::string& manifestPath) {
   const std::string version = manifestVersion(manifestPath);
   if (version.empty()) return;
   auto& defaults = engine::UserDefault::getInstance();
-  defaults.setText(UserDefaultKeys::kLocalManifestVersion, version);
+  defaults.setString(UserDefaultKeys::kLocalManifestVersion, version);
   defaults.flush();
 }
 

@@ -72,7 +72,7 @@ engine::ValueMap& AppData::getNowStageData() {
   double gold = engine::valueAt(enemy, kGold).asDouble() *
                 EffectData::getInstance().getEffect(ZtIcCharaGetCurrencyId1);
   auto& defaults = engine::UserDefault::getInstance();
-  defaults.setText(UserDefaultKeys::kMovieRewordCoinBase, Bigint::fromDouble(gold).toString());
+  defaults.setString(UserDefaultKeys::kMovieRewordCoinBase, Bigint::fromDouble(gold).toString());
   defaults.flush();
   return enemy;
 }

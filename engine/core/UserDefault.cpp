@@ -89,7 +89,7 @@ void UserDefault::setDouble(std::string_view key, double value) {
 void UserDefault::setBool(std::string_view key, bool value) {
   set(key, Value(value));
 }
-void UserDefault::setText(std::string_view key, std::string_view value) {
+void UserDefault::setString(std::string_view key, std::string_view value) {
   set(key, Value(value));
 }
 

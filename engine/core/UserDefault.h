@@ -38,7 +38,7 @@ class UserDefault {
   void setInt(std::string_view key, int value);
   void setDouble(std::string_view key, double value);
   void setBool(std::string_view key, bool value);
-  void setText(std::string_view key, std::string_view value);
+  void setString(std::string_view key, std::string_view value);
   void erase(std::string_view key);
 
   // Writes the store (or, with write-behind on, notes that it must be

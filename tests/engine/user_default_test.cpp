@@ -30,8 +30,8 @@ TEST_F(UserDefaultTest, FlushedValuesSurviveARestartWithTheirKinds) {
   defaults().setInt("ZT_SELECT_GLOBAL_MENU", 2);
   defaults().setDouble("ZT_RUNNING_COUNT", 3.0);
   defaults().setBool("sound_on", true);
-  defaults().setText("ZT_MOVIE_REWORD_COIN_BASE", "123456789012345678901234567890");
-  defaults().setText("name", "ゆうしゃ");
+  defaults().setString("ZT_MOVIE_REWORD_COIN_BASE", "123456789012345678901234567890");
+  defaults().setString("name", "ゆうしゃ");
   defaults().setInt("removed", 7);
   defaults().erase("removed");
   ASSERT_TRUE(defaults().flush());
@@ -59,9 +59,9 @@ TEST_F(UserDefaultTest, MissingKeysGiveTheFallbackAndOtherKindsConvert) {
   EXPECT_EQ(defaults().getString("none", "fallback"), "fallback");
   EXPECT_FALSE(defaults().hasKey("none"));
 
-  defaults().setText("text", "42abc");
+  defaults().setString("text", "42abc");
   defaults().setDouble("count", 2.5);
-  defaults().setText("off", "0");
+  defaults().setString("off", "0");
   EXPECT_EQ(defaults().getInt("text", 5), 42);
   EXPECT_EQ(defaults().getInt("count"), 2);
   EXPECT_FALSE(defaults().getBool("off", true));

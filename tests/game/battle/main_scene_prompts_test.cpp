@@ -37,7 +37,7 @@ TEST_P(MainScenePromptsTest, AreDecidedASecondAfterEntering) {
   const PromptCase& c = GetParam();
   engine::UserDefault& defaults = engine::UserDefault::getInstance();
   defaults.setDouble(UserDefaultKeys::kRunningCount, c.startsBefore);
-  defaults.setText(UserDefaultKeys::kCurrentAppVersion, c.version);
+  defaults.setString(UserDefaultKeys::kCurrentAppVersion, c.version);
   startStores();
   if (c.tutorialsDone) {
     for (int page = TutorialData::getInstance().getNextTutorial(); page != 0;

@@ -157,7 +157,7 @@ TEST_F(ZTResourceManagerTest, TheManifestVersionIsRecordedWhenTheManifestCanBeRe
     restartOnSameFiles();
     std::filesystem::remove(contentRoot() + "/res/local.manifest");
     if (c.manifest) writeContent("res/local.manifest", *c.manifest);
-    defaults().setText(UserDefaultKeys::kLocalManifestVersion, "1.2.3");
+    defaults().setString(UserDefaultKeys::kLocalManifestVersion, "1.2.3");
     defaults().flush();
 
     manager().updateAssets("res/local.manifest");

@@ -48,7 +48,7 @@ class ShopTest : public GameTest {
     return product ? engine::valueAt(*product, "item_use_count").asInt() : -1;
   }
   static void setCoinBase(const std::string& base) {
-    engine::UserDefault::getInstance().setText(UserDefaultKeys::kMovieRewordCoinBase, base);
+    engine::UserDefault::getInstance().setString(UserDefaultKeys::kMovieRewordCoinBase, base);
   }
   static void drain() { engine::MainThreadQueue::getInstance().drain(); }
 
