@@ -1,6 +1,6 @@
 #include "battle/BackgroundRewordNode.h"
 
-#include "battle/BattleLabel.h"
+#include "frame/GameLabel.h"
 #include "battle/EffectNodeBase.h"
 #include "battle/RewordBanner.h"
 #include "state/AppData.h"

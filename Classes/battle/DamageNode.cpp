@@ -1,9 +1,9 @@
 #include "battle/DamageNode.h"
 
-#include "battle/BattleLabel.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/SceneRunner.h"
 #include "frame/Common.h"
+#include "frame/GameLabel.h"
 
 namespace {
 constexpr float kNormalSize = 13.5f;
@@ -24,8 +24,8 @@ std::unique_ptr<DamageNode> DamageNode::create() {
 
 void DamageNode::animation(const std::string& damage, bool critical) {
   const std::string figure = Common::getInstance().convZtUnit(damage);
-  auto label = battle_label::make(figure, critical ? kCriticalSize : kNormalSize,
-                                  critical ? battle_label::kRed : battle_label::kYellow);
+  auto label = game_label::make(figure, critical ? kCriticalSize : kNormalSize,
+                                critical ? game_label::kRed : game_label::kYellow);
   label->setPosition(0.0f, 0.0f);
   setLabel(addChild(std::move(label)));
 

@@ -1,6 +1,6 @@
 #include "battle/Effect31DamageNode.h"
 
-#include "battle/BattleLabel.h"
+#include "frame/GameLabel.h"
 #include "frame/Sound.h"
 
 namespace {
@@ -15,6 +15,6 @@ std::unique_ptr<Effect31DamageNode> Effect31DamageNode::createNode() {
 }
 
 void Effect31DamageNode::animation(const std::string& damage) {
-  showRisingNumber("effect31/effect", ZT_SOUND_EFFECT31, damage, battle_label::kMagenta,
+  showRisingNumber("effect31/effect", ZT_SOUND_EFFECT31, damage, game_label::kMagenta,
                    kHeaderFormat);
 }

@@ -1,14 +1,14 @@
 #include "battle/EffectNodeBase.h"
 
-#include "battle/BattleLabel.h"
+#include "battle/MainScene.h"
 #include "engine/action/Actions.h"
 #include "engine/event/EventDispatcher.h"
 #include "frame/Common.h"
+#include "frame/GameLabel.h"
 #include "frame/Sound.h"
 #include "state/AppData.h"
 
 namespace {
-constexpr const char* kHeaderEvent = "ZT_EVENT_CHARA_SCENE_HEADER";
 constexpr float kNumberFontSize = 13.5f;
 constexpr engine::Point kNumberPosition{0.0f, -20.0f};
 }  // namespace
@@ -19,7 +19,7 @@ double EffectNodeBase::attackSpeed() {
 
 void EffectNodeBase::sendHeaderMessage(const std::string& format, const std::string& figure) {
   engine::Value text(Common::getInstance().stringReplace(format, "%s", figure));
-  engine::EventDispatcher::getInstance().send(kHeaderEvent, &text);
+  engine::EventDispatcher::getInstance().send(MainSceneEvent::kSceneHeader, &text);
 }
 
 void EffectNodeBase::initEffect(const std::string& dataSet, float scale) {
@@ -43,7 +43,7 @@ void EffectNodeBase::showRisingNumber(const std::string& animation, int sound,
   if (player_) player_->play(animation, 1);
   Sound::play(sound);
   const std::string figure = Common::getInstance().convZtUnit(damage);
-  auto label = battle_label::make(figure, kNumberFontSize, color);
+  auto label = game_label::make(figure, kNumberFontSize, color);
   label->setPosition(kNumberPosition);
   label->setOpacity(0);
   label->runAction(

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "battle/BattleLabel.h"
 #include "engine/core/UserDefault.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/SceneRunner.h"
+#include "frame/GameLabel.h"
 #include "frame/UserDefaultKeys.h"
 #include "missions/MissionData.h"
 
@@ -44,7 +44,7 @@ constexpr size_t kOn = 1;
 
 engine::Label* addBadge(engine::Node& layer, float size, engine::Point offset, int tag) {
   const float centre = engine::SceneRunner::getInstance().designSize().width / 2;
-  auto badge = battle_label::make("", size, battle_label::kHighlight);
+  auto badge = game_label::make("", size, game_label::kHighlight);
   badge->setAnchorPoint(engine::Point(1.0f, 0.5f));
   badge->setPosition(centre + offset.x, offset.y);
   return layer.addChild(std::move(badge), 0, tag);

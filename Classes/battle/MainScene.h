@@ -25,6 +25,7 @@
 #include "engine/event/TouchDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/ScrollView.h"
+#include "frame/GameApplication.h"
 #include "roster/QuestTicker.h"
 #include "state/ztBattleMode.h"
 
@@ -55,19 +56,19 @@ inline constexpr double kSecond = 1.0;
 
 // The custom events the scene listens to.
 namespace MainSceneEvent {
-inline constexpr const char* kQuestReword = "ZT_EVENT_BACKGROUND_QUEST_REWORD";
+inline constexpr const char* kQuestReword = GameApplication::kEventBackgroundQuestReword;
 inline constexpr const char* kChangeSummons = "ZT_EVENT_CHANGE_SUMMONS";
 inline constexpr const char* kCharaAtk2 = "ZT_EVENT_CHARA_ATK2";
 inline constexpr const char* kQuestTime2 = "ZT_EVENT_QUEST_TIME2";
 inline constexpr const char* kSceneHeader = "ZT_EVENT_CHARA_SCENE_HEADER";
 inline constexpr const char* kShopMoveShow = "ZT_EVENT_SHOP_MOVE_SHOW";
 inline constexpr const char* kGotoShop = "ZT_EVENT_GOTO_SHOP";
-inline constexpr const char* kLoginBonus = "ZT_EVENT_BACKGROUND_LOGIN_BONUS";
+inline constexpr const char* kLoginBonus = GameApplication::kEventBackgroundLoginBonus;
 inline constexpr const char* kChangePet = "ZT_EVENT_CHANGE_PET";
 inline constexpr const char* kBattleRestart = "ZT_EVENT_BATTLE_RESTART";
 inline constexpr const char* kBattleStop = "ZT_EVENT_BATTLE_STOP";
-inline constexpr const char* kStartDropItem = "ZT_EVENT_START_DROP_ITEM";
-inline constexpr const char* kStopDropItem = "ZT_EVENT_STOP_DROP_ITEM";
+inline constexpr const char* kStartDropItem = GameApplication::kEventStartDropItem;
+inline constexpr const char* kStopDropItem = GameApplication::kEventStopDropItem;
 }  // namespace MainSceneEvent
 
 class MainScene : public engine::Layer,

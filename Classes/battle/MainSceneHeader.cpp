@@ -16,17 +16,15 @@
 #include "engine/scene/SceneRunner.h"
 #include "engine/scene/Sprite.h"
 #include "frame/Common.h"
+#include "frame/GameLabel.h"
 #include "mixing/MixItemData.h"
 #include "state/AppData.h"
 
 namespace {
 
-constexpr const char* kFont = "LOGOG_UG.TTF";
-constexpr engine::Rgba kOutline{60, 27, 2, 255};
 constexpr engine::Rgba kWhiteText{255, 255, 255, 255};
 constexpr engine::Rgba kHighlight{255, 221, 0, 255};
 constexpr engine::Rgba kTimerGrey{150, 150, 150, 255};
-constexpr int kOutlineWidth = 1;
 
 // Header.
 constexpr float kAmountFontSize = 9;
@@ -93,10 +91,7 @@ std::string offImage(const TimedItem& item) {
 std::unique_ptr<engine::Label> standardLabel(const std::string& text, float size,
                                              engine::Rgba color, engine::HAlign align,
                                              engine::Size box = engine::Size()) {
-  auto label = engine::Label::create(text, kFont, size, box, align, engine::VAlign::Center);
-  label->setTextColor(color);
-  label->setOutline(kOutline, kOutlineWidth);
-  return label;
+  return game_label::make(text, size, engine::Rgb{color.r, color.g, color.b}, align, box);
 }
 
 // A button alone in a menu at the origin of `parent`.

@@ -11,6 +11,7 @@
 #include "battle/FighterNode.h"
 #include "battle/MainScene.h"
 #include "battle/MainSceneTags.h"
+#include "battle/SubScreenLayer.h"
 #include "engine/action/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/event/EventDispatcher.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr const char* kReincarnationEvent = "ZT_EVENT_REUNCARNATION";
 // Dispatched before every other touch listener.
 constexpr int kBlockerPriority = std::numeric_limits<int>::min() + 1;
 constexpr engine::Rgba kDim{0, 0, 0, 120};
@@ -86,7 +86,7 @@ void MainScene::stopForReincarnation() {
     unschedule(key);
   }
   unscheduleAll();
-  engine::EventDispatcher::getInstance().send(kReincarnationEvent);
+  engine::EventDispatcher::getInstance().send(SubScreenLayer::kReincarnationEvent);
   for (int tag : kPopupsRemoved)
     removeChildByTag(tag);
 }

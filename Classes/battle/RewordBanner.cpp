@@ -2,12 +2,12 @@
 
 #include <sstream>
 
-#include "battle/BattleLabel.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/SceneRunner.h"
 #include "engine/scene/Sprite.h"
 #include "frame/Common.h"
+#include "frame/GameLabel.h"
 
 namespace reword_banner {
 namespace {
@@ -33,7 +33,7 @@ engine::Label* build(engine::Node& node, engine::Rgb barColor, const std::string
   icon->setAnchorPoint(engine::Point(0.0f, 0.0f));
   icon->setPosition(kIconPosition);
   node.addChild(std::move(icon));
-  auto label = battle_label::make(text, kTextSize);
+  auto label = game_label::make(text, kTextSize);
   label->setAnchorPoint(engine::Point(0.0f, 0.0f));
   return node.addChild(std::move(label));
 }

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "battle/BattleLabel.h"
 #include "battle/MainSceneTags.h"
 #include "effects/EffectData.h"
 #include "engine/action/Actions.h"
 #include "engine/core/Value.h"
 #include "engine/scene/Sprite.h"
 #include "frame/Common.h"
+#include "frame/GameLabel.h"
 #include "frame/Sound.h"
 #include "state/AppData.h"
 
@@ -25,11 +25,11 @@ struct Currency {
 };
 
 const Currency kGold{
-    "icon_coin.png", {-87, 87}, MainSceneTag::kCoinIconAction, battle_label::kYellow, {-17, 73}};
+    "icon_coin.png", {-87, 87}, MainSceneTag::kCoinIconAction, game_label::kYellow, {-17, 73}};
 const Currency kCrystal{
-    "icon_crystal.png", {32, 87}, MainSceneTag::kCrystalIconAction, battle_label::kGreen, {71, 73}};
+    "icon_crystal.png", {32, 87}, MainSceneTag::kCrystalIconAction, game_label::kGreen, {71, 73}};
 const Currency kGem{
-    "icon_dia.png", {112, 87}, MainSceneTag::kGemIconAction, battle_label::kRed, {151, 73}};
+    "icon_dia.png", {112, 87}, MainSceneTag::kGemIconAction, game_label::kRed, {151, 73}};
 
 constexpr float kLabelSize = 6.0f;
 constexpr float kHopDrop = -30.0f;
@@ -65,7 +65,7 @@ void flyIcons(engine::Node& node, const Currency& currency, double amount, doubl
 
 void showAmount(engine::Node& node, const Currency& currency, const std::string& text,
                 double attack, double pace) {
-  auto label = battle_label::make(text, kLabelSize, currency.labelColor);
+  auto label = game_label::make(text, kLabelSize, currency.labelColor);
   label->setPosition(currency.labelPosition);
   label->setVisible(false);
   label->runAction(engine::Sequence::create(

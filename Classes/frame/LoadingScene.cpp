@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "battle/BattleLabel.h"
 #include "battle/MainScene.h"
 #include "engine/action/Blink.h"
 #include "engine/action/Repeat.h"
@@ -17,6 +16,7 @@
 #include "engine/scene/Textures.h"
 #include "engine/scene/Transition.h"
 #include "frame/FirstLoadingScene.h"
+#include "frame/GameLabel.h"
 #include "frame/Sound.h"
 #include "frame/UserDefaultKeys.h"
 #include "frame/ZTNative.h"
@@ -40,7 +40,8 @@ constexpr const char* kLoadingTail = "% ･･･\nしばらくお待ち下さ�
 constexpr const char* kProcessingMessage = "データ処理中です。\nしばらくお待ち下さい";
 constexpr const char* kErrorMessage = "更新時にエラーが発生しました。";
 constexpr const char* kFinishedMessage = "Now Loding ... ";
-constexpr const char* kStoppedMessage = "セーブデータを読み込めませんでした。\nアプリを再起動して下さい";
+constexpr const char* kStoppedMessage =
+    "セーブデータを読み込めませんでした。\nアプリを再起動して下さい";
 
 engine::Size designSize() {
   return engine::SceneRunner::getInstance().designSize();
@@ -82,7 +83,7 @@ LoadingScene::LoadingScene(NextScene next) : next_(std::move(next)) {
   Sound::volume(ZT_SOUND_TYPE_BGM, kMusicVolume);
   Sound::volume(ZT_SOUND_TYPE_FX, kEffectsVolume);
 
-  auto message = battle_label::make("", kLabelFontSize);
+  auto message = game_label::make("", kLabelFontSize);
   message->setPosition(size.width / 2, kMessageY);
   addChild(std::move(message), 1, kTagMessage);
   buildProgressBar();
@@ -97,7 +98,7 @@ void LoadingScene::buildVersionLabel() {
   // start's update has not run yet.
   const std::string content =
       engine::UserDefault::getInstance().getString(UserDefaultKeys::kLocalManifestVersion, "0.0.0");
-  auto version = battle_label::make(ZTNative::getVersionString() + "." + content, kLabelFontSize);
+  auto version = game_label::make(ZTNative::getVersionString() + "." + content, kLabelFontSize);
   version->setHAlign(engine::HAlign::Right);
   version->setAnchorPoint({1.0f, 0.5f});
   version->setPosition(designSize().width - kVersionRightInset, kVersionY);

@@ -21,9 +21,11 @@ Texture::Texture(std::string path, std::vector<uint8_t> pixels, int wide, int hi
       wide_(wide),
       high_(high) {}
 
-std::shared_ptr<Texture> Texture::fromFile(std::string fullPath, int widthInPixels, int heightInPixels) {
+std::shared_ptr<Texture> Texture::fromFile(std::string fullPath, int widthInPixels,
+                                           int heightInPixels) {
   if (widthInPixels < 0 || heightInPixels < 0) widthInPixels = heightInPixels = 0;
-  return std::shared_ptr<Texture>(new Texture(std::move(fullPath), {}, widthInPixels, heightInPixels));
+  return std::shared_ptr<Texture>(
+      new Texture(std::move(fullPath), {}, widthInPixels, heightInPixels));
 }
 
 std::shared_ptr<Texture> Texture::fromPixels(std::vector<uint8_t> rgba, int widthInPixels,

@@ -19,7 +19,8 @@ namespace engine {
 class Texture {
  public:
   // A texture for the file at fullPath, of the given pixel size.
-  static std::shared_ptr<Texture> fromFile(std::string fullPath, int widthInPixels, int heightInPixels);
+  static std::shared_ptr<Texture> fromFile(std::string fullPath, int widthInPixels,
+                                           int heightInPixels);
   // A texture from straight (not premultiplied) RGBA pixels, row 0 at the top.
   // Pixels that do not fill exactly wide × high × 4 bytes give an empty 0 × 0
   // texture (and a log line), never one a backend would read past.

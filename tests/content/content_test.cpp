@@ -105,8 +105,7 @@ TEST_F(ContentTest, CommittedTablesMatchTheGenerator) {
   ASSERT_EQ(made, filesBelow(committed)) << "run tools/content/generate.py and commit";
   const engine::Files& files = engine::Files::getInstance();
   for (const std::string& file : made) {
-    EXPECT_EQ(files.readText((out / file).string()),
-              files.readText((committed / file).string()))
+    EXPECT_EQ(files.readText((out / file).string()), files.readText((committed / file).string()))
         << file << " differs: run tools/content/generate.py and commit";
   }
 }

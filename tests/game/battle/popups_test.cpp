@@ -11,7 +11,6 @@
 
 #include "PopupSceneFixture.h"
 #include "battle/BackgroundRewordNode.h"
-#include "battle/BattleLabel.h"
 #include "battle/DamageNode.h"
 #include "battle/DropItemLayer.h"
 #include "battle/Effect31DamageNode.h"
@@ -27,6 +26,7 @@
 #include "engine/scene/Sprite.h"
 #include "frame/Bigint.h"
 #include "frame/Common.h"
+#include "frame/GameLabel.h"
 #include "mixing/MixItemData.h"
 #include "roster/QuestData.h"
 #include "state/AppData.h"
@@ -79,8 +79,8 @@ TEST_P(HitPopupTest, CriticalHitsShowTheRedNumberTheBigSparkAndAHeaderLine) {
   ASSERT_NE(number->label(), nullptr);
   EXPECT_EQ(number->label()->getText(), "850");
   EXPECT_FLOAT_EQ(number->label()->getStyle().fontSize, c.numberSize);
-  EXPECT_EQ(battle_label::textColor(*number->label()), c.numberColor);
-  EXPECT_EQ(number->label()->getStyle().outlineColor, battle_label::kOutline);
+  EXPECT_EQ(game_label::textColor(*number->label()), c.numberColor);
+  EXPECT_EQ(number->label()->getStyle().outlineColor, game_label::kOutline);
   if (c.headerLine) {
     EXPECT_EQ(headers(), std::vector<std::string>{"敵に850のクリティカルダメージ"});
   } else {
@@ -95,11 +95,10 @@ TEST_P(HitPopupTest, CriticalHitsShowTheRedNumberTheBigSparkAndAHeaderLine) {
   EXPECT_TRUE(complaints().empty()) << complaints().front();
 }
 
-INSTANTIATE_TEST_SUITE_P(CriticalAndNormal, HitPopupTest,
-                         ::testing::Values(HitCase{true, 18.0f, battle_label::kRed, "effect14",
-                                                   "effect14.mp3", true},
-                                           HitCase{false, 13.5f, battle_label::kYellow, "effect6",
-                                                   "effect6.mp3", false}));
+INSTANTIATE_TEST_SUITE_P(
+    CriticalAndNormal, HitPopupTest,
+    ::testing::Values(HitCase{true, 18.0f, game_label::kRed, "effect14", "effect14.mp3", true},
+                      HitCase{false, 13.5f, game_label::kYellow, "effect6", "effect6.mp3", false}));
 
 struct NumberEffectCase {
   std::function<EffectNodeBase*(Node& parent)> show;
@@ -118,7 +117,7 @@ TEST_F(PopupSceneTest, SkillAndWeakeningNumbersFadeInBelowTheirEffectAndReportTh
          node->animation("123456");
          return node;
        },
-       "effect31", "effect31.mp3", battle_label::kMagenta, "猛毒が発動し、相手に%sのダメージ"},
+       "effect31", "effect31.mp3", game_label::kMagenta, "猛毒が発動し、相手に%sのダメージ"},
       {[](Node& parent) {
          auto* node = parent.addChild(Effect7DamageNode::createNode());
          node->animation("123456");
@@ -136,7 +135,7 @@ TEST_F(PopupSceneTest, SkillAndWeakeningNumbersFadeInBelowTheirEffectAndReportTh
     EXPECT_EQ(label->getOpacity(), 0) << "transparent at first";
     EXPECT_EQ(label->getPosition(), engine::Point(0, -20));
     EXPECT_EQ(label->getText(), figure);
-    EXPECT_EQ(battle_label::textColor(*label), c.color);
+    EXPECT_EQ(game_label::textColor(*label), c.color);
     EXPECT_EQ(node->player()->getDataSetName(), c.dataSet);
     EXPECT_EQ(effectsPlayed(), std::vector<std::string>{c.sound});
     ASSERT_EQ(headers().size(), headersBefore + 1);
