@@ -181,7 +181,6 @@ void MainScene::addDropLayer() {
 }
 
 void MainScene::selectedMenu(ZTMenuType page, ZtMonsterAttributeType attribute) {
-  (void)attribute;  // the companion page reads it when it is built
   if (pageOpenedBefore) Sound::play(ZT_SOUND_SE_TOUCH);
   if (page == nowPage) return;
   removeChildByTag(MainSceneTag::kTutorial);
@@ -190,7 +189,7 @@ void MainScene::selectedMenu(ZTMenuType page, ZtMonsterAttributeType attribute) 
       removeChildByTag(tag);
   }
   if (page >= kFirstPage && page <= kLastPage) {
-    if (auto screen = createSubScreen(page, this)) {
+    if (auto screen = createSubScreen(page, this, attribute)) {
       const int tag = screen->getTag();  // the screen carries its own tag
       addChild(std::move(screen), MainSceneZ::kSubScreen, tag);
       engine::logInfo("menu: page " + std::to_string(page) + " opened");

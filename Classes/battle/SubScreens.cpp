@@ -1,6 +1,20 @@
 #include "battle/SubScreens.h"
 
 #include "battle/FramedSubScreen.h"
+// screen includes: one line per screen, kept in page order
+// include: page 1
+// include: page 2
+// include: pages 3 and 10
+// include: page 4
+// include: page 5
+// include: page 6
+// include: page 7
+// include: page 8
+// include: page 9
+// include: page 11
+// include: page 12
+// include: page 13
+// include: page 14
 
 namespace {
 
@@ -46,7 +60,25 @@ std::string subScreenFrameImage(int tag) {
   return "";
 }
 
-std::unique_ptr<SubScreenLayer> createSubScreen(ZTMenuType page, MainScene* scene) {
-  (void)scene;  // the screens built later take it as their delegate
+std::unique_ptr<SubScreenLayer> createSubScreen(ZTMenuType page, MainScene* scene,
+                                                ZtMonsterAttributeType attribute) {
+  (void)scene, (void)attribute;
+  switch (page) {
+    case ZTMenuTypeQuest: break;           // page 1
+    case ZTMenuTypeChara: break;           // page 2
+    case ZTMenuTypeMagic: break;           // page 3
+    case ZTMenuTypeItem: break;            // page 4
+    case ZTMenuTypeShop: break;            // page 5
+    case ZTMenuTypeStatus: break;          // page 6
+    case ZTMenuTypeCosplay: break;         // page 7
+    case ZTMenuTypeBattle: break;          // page 8
+    case ZTMenuTypeHelp: break;            // page 9
+    case ZTMenuTypeReincarnation: break;   // page 10
+    case ZTMenuTypeGacha: break;           // page 11
+    case ZTMenuTypeMission: break;         // page 12
+    case ZTMenuTypeParty: break;           // page 13
+    case ZTMenuTypeMixItem: break;         // page 14
+    default: break;
+  }
   return FramedSubScreen::create(page);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "effects/EffectTypes.h"
 #include "frame/ZTMenuType.h"
 
 class SubScreenLayer;
@@ -17,5 +18,7 @@ int subScreenTag(ZTMenuType page);
 // The frame image of a screen tag; "" for a tag that is no sub-screen's.
 std::string subScreenFrameImage(int tag);
 // The screen of a page, ready to be added to the scene; null for no page.
-// `scene` is the main scene, the delegate of the screens that call back.
-std::unique_ptr<SubScreenLayer> createSubScreen(ZTMenuType page, MainScene* scene);
+// `scene` is the main scene, the delegate of the screens that call back;
+// `attribute` is the companion attribute the companion page shows.
+std::unique_ptr<SubScreenLayer> createSubScreen(ZTMenuType page, MainScene* scene,
+                                                ZtMonsterAttributeType attribute);

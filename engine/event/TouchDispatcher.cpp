@@ -251,4 +251,14 @@ void TouchDispatcher::tap(Point designPoint) {
   release(0, designPoint);
 }
 
+bool TouchDispatcher::wheel(Point designPoint, float notches) {
+  if (blocked_ || notches == 0.0f) return false;
+  for (const auto& r : deliveryOrder()) {
+    if (!takesPart(*r) || !r->listener->onWheel) continue;
+    std::shared_ptr<TouchListener> listener = r->listener;
+    if (listener->onWheel(designPoint, notches)) return true;
+  }
+  return false;
+}
+
 }  // namespace engine

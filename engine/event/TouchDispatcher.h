@@ -20,7 +20,9 @@
 // are cancelled.
 //
 // Input enters in design-space points through press/drag/release, from the
-// window backend (the mouse is touch 0) or from tests (tap). Main thread only.
+// window backend (the mouse is touch 0) or from tests (tap). The mouse wheel
+// is offered in the same order to the listeners that take wheel turns (the
+// scroll views), the first that uses it ends the offer. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +51,9 @@ struct TouchListener {
   std::function<void(const Touch&)> onDrag;
   std::function<void(const Touch&)> onRelease;
   std::function<void(const Touch&)> onCancel;
+  // A turn of the mouse wheel over a design point: notches > 0 turn away from
+  // the user (toward the start of a list). Answers whether it was used.
+  std::function<bool(Point, float)> onWheel;
   bool swallowTouches = false;
   bool enabled = true;
 };
@@ -84,6 +89,9 @@ class TouchDispatcher {
   void cancel(int touchId);
   // A whole tap at one point (touch 0), for tests and scripted input.
   void tap(Point designPoint);
+  // Offers a wheel turn to the listeners in delivery order until one uses it.
+  // Nothing while input is blocked. Answers whether one did.
+  bool wheel(Point designPoint, float notches);
 
  private:
   friend class Singleton<TouchDispatcher>;

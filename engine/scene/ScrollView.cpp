@@ -36,6 +36,7 @@ ScrollView::ScrollView(Size viewSize, std::unique_ptr<Node> container) : viewSiz
   setContainer(std::move(container));
   setContentSize(viewSize);
   listener_ = listenForTouchesOn(this);
+  listener_->onWheel = [this](Point at, float notches) { return onWheel(at, notches); };
 }
 
 void ScrollView::setContainer(std::unique_ptr<Node> container) {
@@ -135,6 +136,31 @@ void ScrollView::visit(DrawList& list, const VisitState& parent) {
   const Rect view = transformedBounds(world, Rect(0, 0, viewSize_.width, viewSize_.height));
   clipped.clip = parent.clip ? intersect(*parent.clip, view) : view;
   Node::visit(list, clipped);
+}
+
+bool ScrollView::onWheel(Point worldPoint, float notches) {
+  if (touchId_ || !listener_->enabled || !isVisible() || direction_ == Direction::None) {
+    return false;
+  }
+  if (!getViewRectInWorld().contains(worldPoint) ||
+      !isPointVisibleThroughAncestors(this, worldPoint)) {
+    return false;
+  }
+  const Point now = offset();
+  Point next = now;
+  const float distance = notches * kWheelStep;
+  // Away from the user goes toward the start: the top of a vertical list (a
+  // lower offset), the left of a horizontal one (a higher offset).
+  if (direction_ == Direction::Horizontal) {
+    next.x += distance;
+  } else {
+    next.y -= distance;
+  }
+  next = clampOffset(next);
+  if (next == now) return false;
+  stopOffsetAnimation();
+  setOffset(next);
+  return true;
 }
 
 bool ScrollView::onPress(const Touch& touch) {

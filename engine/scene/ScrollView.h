@@ -24,8 +24,12 @@
 // Touch. While touch is enabled, a touch that begins inside the visible view
 // rectangle is claimed and swallowed; once it has moved more than
 // kDragThreshold points the content follows the finger along the scrolling
-// direction. No inertia. Every change of the offset (drag, animation frame,
-// programmatic) tells the observer through scrolled.
+// direction. No inertia. A mouse-wheel turn over the visible view rectangle
+// scrolls by kWheelStep points a notch, within the bounds, along the scrolling
+// direction (a horizontal view takes the wheel for left and right); a view
+// that cannot move further that way leaves the turn to the views behind it.
+// Every change of the offset (drag, wheel, animation frame, programmatic)
+// tells the observer through scrolled.
 //
 // Clipping (on by default) limits drawing of the content to the view
 // rectangle, and touches of menus and buttons inside the view to its visible
@@ -55,6 +59,8 @@ class ScrollView : public Node, protected TouchHandler {
 
   static constexpr double kAnimationDuration = 0.15;
   static constexpr float kDragThreshold = 5.0f;
+  // How far one notch of the mouse wheel scrolls, in points.
+  static constexpr float kWheelStep = 35.0f;
   // The tag of the offset animation on the container.
   static constexpr int kOffsetAnimationTag = 0x5C0110;
 
@@ -111,6 +117,7 @@ class ScrollView : public Node, protected TouchHandler {
   void onDrag(const Touch& touch) override;
   void onRelease(const Touch& touch) override;
   void onCancel(const Touch& touch) override;
+  bool onWheel(Point worldPoint, float notches);
   // Runs after every offset change, before the observer hears of it.
   virtual void onScrolled() {}
   // Whether the touch in progress moved beyond the threshold.

@@ -101,6 +101,7 @@ bool SdlWindow::pollEvents() {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
       case SDL_MOUSEMOTION: handleMouse(event); break;
+      case SDL_MOUSEWHEEL: handleWheel(event); break;
       default: break;
     }
   }
@@ -129,6 +130,15 @@ void SdlWindow::handleMouse(const SDL_Event& event) {
     mouseDown_ = false;
     touches.release(kMouseTouchId, toDesign(event.button.x, event.button.y));
   }
+}
+
+void SdlWindow::handleWheel(const SDL_Event& event) {
+  // The wheel acts where the pointer is, which the wheel event itself lacks.
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
+  float notches = event.wheel.preciseY;
+  if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+  TouchDispatcher::getInstance().wheel(toDesign(x, y), notches);
 }
 
 void SdlWindow::present() {

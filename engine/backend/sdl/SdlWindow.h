@@ -53,6 +53,7 @@ class SdlWindow {
   SdlWindow() = default;
   void syncFrameSize();
   void handleMouse(const SDL_Event& event);
+  void handleWheel(const SDL_Event& event);
   Point toDesign(int windowX, int windowY) const;
 
   SDL_Window* window_ = nullptr;

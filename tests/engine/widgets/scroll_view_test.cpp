@@ -138,3 +138,79 @@ TEST_F(ScrollViewTest, ContentIsClippedToTheViewForDrawingAndTouch) {
 }
 
 }  // namespace
+
+namespace {
+
+// Wheel turns over the view: vertical views move toward the top for turns
+// away from the user, horizontal ones toward the left, always within bounds;
+// a turn outside the view, or at the end already reached, is left unused.
+struct WheelCase {
+  const char* name;
+  ScrollView::Direction direction;
+  Point start;
+  float notches;
+  Point expected;
+  bool used;
+};
+
+const WheelCase kWheelCases[] = {
+    {"DownShowsLowerContent", ScrollView::Direction::Vertical, {0, -150}, -1, {0, -115}, true},
+    {"UpShowsUpperContent", ScrollView::Direction::Vertical, {0, -100}, 1, {0, -135}, true},
+    {"StopsAtTheBottom", ScrollView::Direction::Vertical, {0, -10}, -3, {0, 0}, true},
+    {"AtTheTopAlreadyLeavesTheTurn",
+     ScrollView::Direction::Vertical,
+     {0, -150},
+     1,
+     {0, -150},
+     false},
+    {"HorizontalTakesTheWheelSideways",
+     ScrollView::Direction::Horizontal,
+     {-100, 0},
+     -1,
+     {-135, 0},
+     true},
+    {"NoDirectionTakesNothing", ScrollView::Direction::None, {0, -100}, -1, {0, -100}, false},
+};
+
+class ScrollViewWheelTest : public ScrollViewTest,
+                            public ::testing::WithParamInterface<WheelCase> {};
+
+TEST_P(ScrollViewWheelTest, MovesByStepsWithinBounds) {
+  const WheelCase& c = GetParam();
+  view->setDirection(c.direction);
+  view->setOffset(c.start);
+  EXPECT_EQ(touches().wheel(Point(70, 55), c.notches), c.used);
+  EXPECT_EQ(view->offset(), c.expected);
+  // Outside the view rectangle nothing moves.
+  EXPECT_FALSE(touches().wheel(Point(5, 5), c.notches));
+  EXPECT_EQ(view->offset(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScrollViewWheelTest, ::testing::ValuesIn(kWheelCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScrollViewTest, TheFrontViewTakesTheWheelAndLeavesItAtItsEnd) {
+  // An inner horizontal strip in the middle of the outer view.
+  auto inner = ScrollView::create(Size(60, 20));
+  inner->setContentSize(Size(120, 20));
+  inner->setDirection(ScrollView::Direction::Horizontal);
+  inner->setPosition(20, 160);  // in view while the outer view shows its top
+  ScrollView* strip = view->getContainer()->addChild(std::move(inner));
+  view->setDirection(ScrollView::Direction::Vertical);
+  view->setOffset(Point(0, -150));
+  const Point over = strip->getViewRectInWorld().origin + Point(10, 10);
+
+  EXPECT_TRUE(touches().wheel(over, -1));
+  EXPECT_EQ(strip->offset(), Point(-35, 0));
+  EXPECT_EQ(view->offset(), Point(0, -150));
+  touches().wheel(over, -1);               // the strip reaches its end (−60)
+  EXPECT_TRUE(touches().wheel(over, -1));  // now the outer view moves
+  EXPECT_EQ(strip->offset(), Point(-60, 0));
+  EXPECT_EQ(view->offset(), Point(0, -115));
+
+  touches().setInputBlocked(true);
+  EXPECT_FALSE(touches().wheel(over, -1));
+  touches().setInputBlocked(false);
+}
+
+}  // namespace

@@ -144,19 +144,22 @@ std::string fileOf(const engine::Sprite& sprite) {
   return path.substr(path.find_last_of('/') + 1);
 }
 
-TEST_F(GlobalMenuTest, APageWithoutItsScreenOpensItsFrameAndSaysSoOnce) {
+TEST_F(GlobalMenuTest, AFramedScreenShowsThePagesFrameAndSaysItIsNotBuiltOnce) {
   const std::tuple<ZTMenuType, int, const char*> pages[] = {
-      {ZTMenuTypeQuest, 500, "bord_tab1.png"},   {ZTMenuTypeMagic, 502, "bord_tab3.png"},
-      {ZTMenuTypeStatus, 505, "bord_bg.png"},    {ZTMenuTypeCosplay, 506, "bord_tab2.png"},
-      {ZTMenuTypeBattle, 507, "bord_arena.png"}, {ZTMenuTypeReincarnation, 502, "bord_tab3.png"},
+      {ZTMenuTypeQuest, 500, "bord_tab1.png"},   {ZTMenuTypeChara, 501, "bord_tab2.png"},
+      {ZTMenuTypeMagic, 502, "bord_tab3.png"},   {ZTMenuTypeItem, 503, "bord_tab4.png"},
+      {ZTMenuTypeShop, 504, "bord_tab5.png"},    {ZTMenuTypeStatus, 505, "bord_bg.png"},
+      {ZTMenuTypeCosplay, 506, "bord_tab2.png"}, {ZTMenuTypeBattle, 507, "bord_arena.png"},
+      {ZTMenuTypeHelp, 508, "bord_bg.png"},      {ZTMenuTypeReincarnation, 502, "bord_tab3.png"},
       {ZTMenuTypeGacha, 511, "bord_gacha.png"},  {ZTMenuTypeMission, 509, "bord_mission.png"},
-      {ZTMenuTypeMixItem, 512, "bord_mix.png"},
+      {ZTMenuTypeParty, 510, "bord_party.png"},  {ZTMenuTypeMixItem, 512, "bord_mix.png"},
   };
   for (const auto& [page, tag, image] : pages) {
     SCOPED_TRACE(page);
+    EXPECT_EQ(subScreenTag(page), tag);
     const std::string line = "screen for page " + std::to_string(page) + " is not built yet";
     const size_t linesBefore = countLogged(line);
-    std::unique_ptr<SubScreenLayer> made = createSubScreen(page, nullptr);
+    std::unique_ptr<SubScreenLayer> made = FramedSubScreen::create(page);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(countLogged(line), linesBefore + 1);
     SubScreenLayer* screen = scene().addChild(std::move(made), 10, tag);
@@ -169,8 +172,10 @@ TEST_F(GlobalMenuTest, APageWithoutItsScreenOpensItsFrameAndSaysSoOnce) {
     EXPECT_EQ(screen->childCount(), 2u) << "nothing inside the frame";
     screen->removeFromParent();
   }
-  EXPECT_EQ(createSubScreen(ZTMenuTypeNone, nullptr), nullptr);
-  EXPECT_EQ(createSubScreen(static_cast<ZTMenuType>(15), nullptr), nullptr);
+  EXPECT_EQ(FramedSubScreen::create(ZTMenuTypeNone), nullptr);
+  EXPECT_EQ(createSubScreen(ZTMenuTypeNone, nullptr, ZtMonsterAttributeType1), nullptr);
+  EXPECT_EQ(createSubScreen(static_cast<ZTMenuType>(15), nullptr, ZtMonsterAttributeType1),
+            nullptr);
   EXPECT_TRUE(complaints().empty()) << complaints().front();
 }
 
