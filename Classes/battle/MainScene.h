@@ -136,6 +136,7 @@ class MainScene : public engine::Layer,
   void pauseBattle();
   int battleMode() const { return battleMode_; }
   bool skillFlag() const { return skillFlag_; }
+  double questAccumulator() const { return questTicker_.elapsed(); }
 
   // --- delegates
   void selectedMenu(ZTMenuType page, ZtMonsterAttributeType attribute) override;

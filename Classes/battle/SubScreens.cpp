@@ -2,18 +2,18 @@
 
 #include "battle/FramedSubScreen.h"
 // screen includes: one line per screen, kept in page order
-// include: page 1
-// include: page 2
-// include: pages 3 and 10
-// include: page 4
+#include "roster/QuestListLayer.h"
+#include "roster/CharaListLayer.h"
+#include "roster/MagicListLayer.h"
+#include "effects/ItemListLayer.h"
 // include: page 5
-// include: page 6
-// include: page 7
+#include "battle/StatusListLayer.h"
+#include "effects/CosplayListLayer.h"  // page 7
 // include: page 8
 // include: page 9
-// include: page 11
-// include: page 12
-// include: page 13
+#include "effects/GachaListLayer.h"
+#include "missions/MissionListLayer.h"
+#include "effects/PartyListLayer.h"  // page 13
 // include: page 14
 
 namespace {
@@ -64,19 +64,19 @@ std::unique_ptr<SubScreenLayer> createSubScreen(ZTMenuType page, MainScene* scen
                                                 ZtMonsterAttributeType attribute) {
   (void)scene, (void)attribute;
   switch (page) {
-    case ZTMenuTypeQuest: break;           // page 1
-    case ZTMenuTypeChara: break;           // page 2
-    case ZTMenuTypeMagic: break;           // page 3
-    case ZTMenuTypeItem: break;            // page 4
+    case ZTMenuTypeQuest: return QuestListLayer::create(scene);  // page 1
+    case ZTMenuTypeChara: return CharaListLayer::create(scene);
+    case ZTMenuTypeMagic: return MagicListLayer::create(scene);
+    case ZTMenuTypeItem: return ItemListLayer::create(scene);
     case ZTMenuTypeShop: break;            // page 5
-    case ZTMenuTypeStatus: break;          // page 6
-    case ZTMenuTypeCosplay: break;         // page 7
+    case ZTMenuTypeStatus: return StatusListLayer::create();
+    case ZTMenuTypeCosplay: return CosplayListLayer::create(scene, attribute);  // page 7
     case ZTMenuTypeBattle: break;          // page 8
     case ZTMenuTypeHelp: break;            // page 9
-    case ZTMenuTypeReincarnation: break;   // page 10
-    case ZTMenuTypeGacha: break;           // page 11
-    case ZTMenuTypeMission: break;         // page 12
-    case ZTMenuTypeParty: break;           // page 13
+    case ZTMenuTypeReincarnation: return MagicListLayer::create(scene);
+    case ZTMenuTypeGacha: return GachaListLayer::create(scene);  // page 11
+    case ZTMenuTypeMission: return MissionListLayer::create(scene);
+    case ZTMenuTypeParty: return PartyListLayer::create(scene);  // page 13
     case ZTMenuTypeMixItem: break;         // page 14
     default: break;
   }

@@ -12,6 +12,8 @@ class QuestTicker {
   // Adds `elapsed` seconds; returns the gold credited by a tick (0 when no
   // tick ran or it paid nothing).
   double advance(double elapsed);
+  // Seconds summed since the last tick.
+  double elapsed() const { return sum_; }
 
  private:
   double sum_ = 0;

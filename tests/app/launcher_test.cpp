@@ -11,11 +11,14 @@
 #include <regex>
 #include <string>
 
+#include "engine/core/Plist.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Textures.h"
 #include "game/battle/MainSceneFixture.h"
+#include "roster/CharaListLayer.h"
+#include "roster/CharaListRow.h"
 
 namespace fs = std::filesystem;
 
@@ -156,7 +159,8 @@ TEST_F(LauncherTest, ScriptedTapsAreReadOrRefused) {
 }
 
 // The real window under a virtual X server: a player clicks a tab and a plus
-// button of the header, and each opens its page.
+// button of the header, and each opens its page; back on the heroes' tab, a
+// click on the first hero's offer levels the hero.
 class LauncherWindowTest : public LauncherTest {
  protected:
   // The centre, in design points, of the first visible image of that name
@@ -178,9 +182,30 @@ class LauncherWindowTest : public LauncherTest {
     ADD_FAILURE() << "no visible " << image;
     return {};
   }
+
+  // The centre of the first hero's purchase button on the hero list.
+  engine::Point heroOfferCentre() {
+    auto* list = find<CharaListLayer>(CharaListLayer::kScreenTag);
+    auto* row = list ? dynamic_cast<CharaListRow*>(list->table()->cellAt(0)) : nullptr;
+    if (!row || !row->button()) {
+      ADD_FAILURE() << "no hero list with the first hero's button";
+      return {};
+    }
+    const engine::Size size = row->button()->getContentSize();
+    return row->button()->toWorld({size.width / 2, size.height / 2});
+  }
+
+  // The first hero's level in the roster save of the launcher's data.
+  int savedFirstHeroLevel() {
+    std::optional<engine::ValueMap> saved =
+        engine::plist::parse(readFile(dataDir_ + "/ztmaster/chara_master.plist"));
+    if (!saved) return -1;
+    const engine::ValueVector& heroes = engine::valueAt(*saved, "chara").asVector();
+    return heroes.empty() ? -1 : engine::valueAt(heroes[0].asMap(), "chara_lv").asInt();
+  }
 };
 
-TEST_F(LauncherWindowTest, ClickingATabAndAHeaderPlusButtonOpensTheirPages) {
+TEST_F(LauncherWindowTest, ClickingTabsAndButtonsOpensTheirPagesAndLevelsTheHero) {
   if (!hasProgram("xvfb-run") || !hasProgram("xdotool"))
     GTEST_SKIP() << "xvfb-run or xdotool is missing (Debian packages xvfb and xdotool)";
   // Where a player finds the buttons: the same scene, laid out here.
@@ -188,15 +213,19 @@ TEST_F(LauncherWindowTest, ClickingATabAndAHeaderPlusButtonOpensTheirPages) {
   step(1.0);
   const engine::Point tab = imageCentre("btn_tab1_off.png");  // page 2 is open at launch
   const engine::Point plus = imageCentre("btn_plus.png");
+  const engine::Point heroTab = imageCentre("btn_tab2.png");
+  const engine::Point heroOffer = heroOfferCentre();
 
   // A first start leads through the opening; the window run is a later one.
   const Outcome first = launch("--headless --seconds 12");
   ASSERT_EQ(first.exitCode, 0) << first.output;
+  ASSERT_EQ(savedFirstHeroLevel(), 1);
   const std::string log = root() + "/window.log";
   const std::string shot = root() + "/window.png";
   const std::string driver = root() + "/drive.sh";
   writeFile(driver, R"SH(#!/bin/bash
 # Arguments: launcher data-dir log screenshot tab-x tab-y plus-x plus-y
+#            hero-tab-x hero-tab-y hero-offer-x hero-offer-y
 # (No leak check for the windowed launcher: see kWindowEnvironment.)
 set -u
 log=$3
@@ -204,8 +233,10 @@ ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
   SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$1" --data-dir "$2" --seconds 60 --screenshot "$4" \
   >"$log" 2>&1 &
 game=$!
-waitFor() {  # a log line, up to 15 s
-  for _ in $(seq 1 150); do grep -q "$1" "$log" && return 0; sleep 0.1; done
+waitFor() {  # a log line (the n-th of its kind with a second argument), up to 15 s
+  for _ in $(seq 1 150); do
+    [ "$(grep -c "$1" "$log")" -ge "${2:-1}" ] && return 0; sleep 0.1
+  done
   echo "driver: no '$1' in time" >>"$log"; return 1
 }
 waitFor 'menu: page 2 opened' || { kill -TERM $game; wait $game; exit 1; }
@@ -221,15 +252,19 @@ click() {  # a design point, mapped as the window shows the design area
 }
 click "$5" "$6"; waitFor 'menu: page 1 opened'
 click "$7" "$8"; waitFor 'menu: page 5 opened'
+click "$9" "${10}"; waitFor 'menu: page 2 opened' 2
 sleep 0.5
+click "${11}" "${12}"
+sleep 1.5  # the roster is written behind, within a second
 # SDL turns the signal into a quit, as closing the window does. (A job started
 # in the background ignores SIGINT.)
 kill -TERM $game
 wait $game
 echo "driver: exit $?" >>"$log"
 )SH");
-  char points[128];
-  std::snprintf(points, sizeof points, "%.1f %.1f %.1f %.1f", tab.x, tab.y, plus.x, plus.y);
+  char points[256];
+  std::snprintf(points, sizeof points, "%.1f %.1f %.1f %.1f %.1f %.1f %.1f %.1f", tab.x, tab.y,
+                plus.x, plus.y, heroTab.x, heroTab.y, heroOffer.x, heroOffer.y);
   const Outcome driven =
       runCommand("timeout 120 xvfb-run -a -s '-screen 0 720x1280x24' bash '" + driver + "' '" +
                  launcher_ + "' '" + dataDir_ + "' '" + log + "' '" + shot + "' " + points);
@@ -242,7 +277,11 @@ echo "driver: exit $?" >>"$log"
   EXPECT_NE(seen.find("menu: page 5 opened"), std::string::npos)
       << "the plus button at " << plus.x << ", " << plus.y << "\n"
       << seen;
+  EXPECT_EQ(seen.find("driver: no "), std::string::npos) << seen;
   EXPECT_NE(seen.find("driver: exit 0"), std::string::npos) << seen;
+  EXPECT_EQ(savedFirstHeroLevel(), 2)
+      << "the offer at " << heroOffer.x << ", " << heroOffer.y << " levelled the hero\n"
+      << seen;
   EXPECT_TRUE(engine::readPngPixelSize(shot)) << "the window's last frame";
 
   // Closed like that, the game left everything on disk.

@@ -345,6 +345,7 @@ const std::vector<Fragment>& fragments() {
       {"battle/MainSceneHeader.cpp", ".png", overRange("icon_spitem%d.png", 1, 3)},
       {"battle/MainSceneHeader.cpp", "_off.png", overRange("icon_spitem%d_off.png", 1, 3)},
       {"frame/Sound.cpp", ".mp3", stageMusic},
+      {"effects/ItemListCell.cpp", ".png", over("item/item_%s.png", "item_master", "item_id")},
   };
   return list;
 }
@@ -529,6 +530,7 @@ int lineAt(const std::string& code, size_t offset) {
 // the numbers themselves are named with their ZT_SOUND_ names by the callers.
 const std::set<std::pair<std::string, std::string>> kIndirectSoundCalls = {
     {"battle/EffectNodeBase.cpp", "sound"},
+    {"effects/GachaAnimationParts.cpp", "look.sound"},
 };
 
 class SoundNumbersTest : public AssetNamesTest {

@@ -1,6 +1,7 @@
 // The effect, gacha and treasure-box animation sets.
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Canvas.h"
@@ -157,15 +158,17 @@ bool writeGachaStart(const std::string& outDir, SaveQueue& saves, const std::str
   return set.write(outDir, saves);
 }
 
-// A ball of each rarity drops in and bounces.
-bool writeGachaBall(const std::string& outDir, SaveQueue& saves, const std::string& folder) {
+// A ball of each rarity drops in and bounces. `size` scales the ball: the
+// eleven-fold draw shows eleven of them side by side.
+bool writeGachaBall(const std::string& outDir, SaveQueue& saves, const std::string& folder,
+                    float size) {
   FigureSet set(folder, "ss_gacha_ball");
   for (int i = 0; i < 5; ++i)
     addBallHalves(set, i);
   // Both halves fall and bounce together.
-  const std::vector<engine::anim::Key> drop = {key(0, 0, 600), key(30, 0, 0),  key(45, 0, 80),
-                                               key(60, 0, 0),  key(70, 0, 25), key(80, 0, 0),
-                                               key(89, 0, 0)};
+  const auto at = [size](int frame, float y) { return key(frame, 0, y * size, 0, size, size); };
+  const std::vector<engine::anim::Key> drop = {at(0, 600), at(30, 0), at(45, 80), at(60, 0),
+                                               at(70, 25), at(80, 0), at(89, 0)};
   for (int i = 1; i <= 5; ++i) {
     std::string n = std::to_string(i);
     set.addAnimation("ss_gacha/ball" + n, 90, 60,
@@ -250,10 +253,11 @@ int writeEffects(const std::string& outDir, TTF_Font* font, SaveQueue& saves) {
             writeHitEffect(outDir, saves, "effect7", Rgba{88, 250, 244, 255}) &&
             writeBurst(outDir, saves) && writeBossAlert(outDir, saves, font);
   int written = 6;
-  // The gacha sets are named below both folders the game loads them from.
-  for (const char* folder : {"ss_effect", "ss/gacha"}) {
-    ok = ok && writeGachaStart(outDir, saves, folder) && writeGachaBall(outDir, saves, folder) &&
-         writeGachaFin(outDir, saves, folder);
+  // The gacha sets are named below both folders the game loads them from:
+  // the single draw's and the eleven-fold draw's, whose balls are smaller.
+  for (auto [folder, ballSize] : {std::pair{"ss_effect", 1.0f}, std::pair{"ss/gacha", 0.45f}}) {
+    ok = ok && writeGachaStart(outDir, saves, folder) &&
+         writeGachaBall(outDir, saves, folder, ballSize) && writeGachaFin(outDir, saves, folder);
     written += 3;
   }
   ok = ok && writeDropBox(outDir, saves, "ss_drop_box") && writeDropBox(outDir, saves, "ss_drop");

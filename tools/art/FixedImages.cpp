@@ -50,6 +50,19 @@ struct Kit {
   Draw bar(BarPiece piece, Rgba color) const {
     return [=](Canvas& c) { drawBar(c, piece, color); };
   }
+  // The status panel's board, with the captions of its four figures.
+  Draw statusBoard() const {
+    return [f = font](Canvas& c) {
+      drawDarkBoard(c, kWood);
+      const struct {
+        const char* text;
+        float cx, cy;
+      } captions[] = {{"ステージ", 90, 28}, {"攻撃力", 390, 28},
+                      {"クエスト収入", 90, 86}, {"撃破ゴールド", 390, 86}};
+      for (const auto& caption : captions)
+        drawWords(c, f, caption.text, 22.0f, caption.cx, caption.cy, 130.0f, kCream);
+    };
+  }
   Draw words(std::string text, Rgba color) const {
     return [=, f = font](Canvas& c) {
       drawWords(c, f, text, c.high() * 0.7f, c.wide() / 2.0f, c.high() / 2.0f, c.wide() * 0.94f,
@@ -117,7 +130,7 @@ void addFrames(std::vector<Image>& out, const Kit& k) {
       {"bord_mission.png", 320, 240, k.frame(kCyan)},
       {"bord_party.png", 320, 240, k.frame(kGreen)},
       {"bord_mix.png", 320, 240, k.frame(kPurple)},
-      {"bord_status.png", 300, 180, k.darkBoard(kWood)},
+      {"bord_status.png", 300, 180, k.statusBoard()},
       {"bord_1.png", 312, 66, k.board(kCream)},
       {"bord_1_off.png", 312, 66, k.board(kGrey)},
       {"bord_2.png", 312, 88, k.board(kCream)},

@@ -1,0 +1,92 @@
+#include "effects/ItemListLayer.h"
+
+#include <utility>
+
+#include "effects/ItemData.h"
+#include "effects/ItemListCell.h"
+#include "engine/core/Log.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/scene/SceneRunner.h"
+#include "frame/Sound.h"
+#include "shop/MovieRewordPanel.h"
+
+namespace {
+
+// The table's left edge, from the screen's centre: 4 points in from the
+// window's left edge.
+constexpr float kTableInset = 4.0f;
+constexpr int kJewels = 3;
+
+float windowWidth() {
+  return engine::SceneRunner::getInstance().designSize().width;
+}
+
+}  // namespace
+
+std::unique_ptr<ItemListLayer> ItemListLayer::create(MainScene* scene) {
+  (void)scene;
+  auto layer = std::make_unique<ItemListLayer>();
+  if (!layer->init()) return nullptr;
+  return layer;
+}
+
+ItemListLayer::~ItemListLayer() {
+  if (table_) table_->setSource(nullptr);
+}
+
+bool ItemListLayer::init() {
+  if (!initSubScreen(kTag)) return false;
+  panel_ = MovieRewordPanel::addTo(*this, MovieRewordScreen::ItemList);
+  const float bottom = -getContentSize().height / 2;
+  auto table = engine::TableView::create(nullptr, {windowWidth(), panel_->bottom() - bottom});
+  table->setFillOrder(engine::TableView::FillOrder::TopDown);
+  table->setPosition(-windowWidth() / 2 + kTableInset, bottom);
+  table_ = addChild(std::move(table));
+  table_->setSource(this);
+  table_->reload();
+  return true;
+}
+
+std::ptrdiff_t ItemListLayer::cellCount(engine::TableView*) {
+  return static_cast<std::ptrdiff_t>(ItemData::getInstance().getItemList().size());
+}
+
+engine::Size ItemListLayer::cellSize(engine::TableView* table) {
+  return {table->getViewSize().width, kRowHeight};
+}
+
+std::string ItemListLayer::itemIdAt(std::ptrdiff_t idx) const {
+  const engine::ValueVector& items = ItemData::getInstance().getItemList();
+  if (idx < 0 || static_cast<size_t>(idx) >= items.size()) return "";
+  return engine::valueAt(items[static_cast<size_t>(idx)].asMap(), "item_id").asString();
+}
+
+std::unique_ptr<engine::TableCell> ItemListLayer::makeCell(engine::TableView* table,
+                                                           std::ptrdiff_t idx) {
+  std::unique_ptr<engine::TableCell> reused = table->reuseCell();
+  std::unique_ptr<ItemListCell> cell(dynamic_cast<ItemListCell*>(reused.get()));
+  if (cell) {
+    reused.release();
+  } else {
+    cell = ItemListCell::create(table->getViewSize().width);
+  }
+  const std::string id = itemIdAt(idx);
+  if (!cell->fill(id, [this, idx] { purchase(idx); }) && reportedRows_.insert(id).second)
+    engine::logWarning("item list: row " + std::to_string(idx) + " (item \"" + id +
+                       "\") has no usable price and is shown empty");
+  return cell;
+}
+
+void ItemListLayer::purchase(std::ptrdiff_t idx) {
+  const std::string id = itemIdAt(idx);
+  const engine::ValueMap* entry = ItemData::getInstance().findEntry(0, id);
+  if (!entry || ItemListCell::offersNothing(*entry)) return;
+  if (!ItemListCell::canPay(*entry)) {
+    if (engine::valueAt(*entry, "next_item_get_currency_id").asInt() == kJewels)
+      engine::EventDispatcher::getInstance().send(kShortageEvent);
+    return;
+  }
+  Sound::play(ZT_SOUND_SE_BUY);
+  ItemData::getInstance().levelupItem(id);
+  table_->refreshCell(idx);
+}
