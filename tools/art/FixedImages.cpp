@@ -271,8 +271,13 @@ void addTabs(std::vector<Image>& out, const Kit& k) {
     std::string n = std::to_string(i + 1);
     out.push_back({"btn_tab" + n + ".png", 64, 50, k.tab(t.color, t.glyph, t.words, true)});
     out.push_back({"btn_tab" + n + "_off.png", 64, 50, k.tab(t.color, t.glyph, t.words, false)});
-    out.push_back({"icon_tab" + n + ".png", 50, 50, k.plate(t.color, t.glyph)});
   }
+  // The screen icons follow the menu pages, not the tabs: page 3 is the
+  // reincarnation screen, page 4 the effect items.
+  const Tab icons[] = {lower[0], lower[1], {"", kPurple, Glyph::Swirl}, lower[2], lower[4]};
+  for (int i = 0; i < 5; ++i)
+    out.push_back({"icon_tab" + std::to_string(i + 1) + ".png", 50, 50,
+                   k.plate(icons[i].color, icons[i].glyph)});
   const char* upperNames[] = {"tensei", "gacha", "mission", "party"};
   const Tab upper[] = {{"転生", kPurple, Glyph::Swirl},
                        {"ガチャ", kPink, Glyph::Capsule},
