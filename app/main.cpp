@@ -1,16 +1,19 @@
-// The launcher: prepares the files and the host and launches the game in a
-// window or headless: the loading scene, then, once every store has started
-// (reported in full), the opening on a first start and the main scene on
-// later ones. With --showcase the engine showcase follows the start-up
-// instead. A run ends with one line: stage, run, currencies, frames.
+// The launcher: prepares the files, the host and, unless one is configured,
+// an in-process ranking server, and launches the game in a window or
+// headless: the loading scene, then, once every store has started (reported
+// in full), the opening on a first start and the main scene on later ones.
+// With --showcase the engine showcase follows the start-up instead. A run
+// ends with one line: stage, run, currencies, frames.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "GameRun.h"
+#include "InProcessRanking.h"
 #include "LaunchReport.h"
 #include "ScriptedInput.h"
 #include "Showcase.h"
@@ -92,6 +95,8 @@ int main(int argc, char** argv) {
     roots += (roots.empty() ? "" : ", ") + root;
   std::printf("content: %s\n", roots.c_str());
   printHostReport(stdout);
+  // Without a configured ranking server the game runs one itself.
+  std::unique_ptr<InProcessRanking> ranking = InProcessRanking::start(stdout);
   std::fflush(stdout);
 
   bool startedUp = false;
@@ -106,5 +111,7 @@ int main(int argc, char** argv) {
     printEndLine(stdout, startedUp, frames);
     std::fflush(stdout);
   };
-  return runGame(options.run);
+  const int code = runGame(options.run);
+  ranking.reset();
+  return code;
 }

@@ -9,6 +9,8 @@
 #include <random>
 #include <utility>
 
+#include "arena/HttpHandler.h"
+#include "arena/RankingData.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -16,6 +18,7 @@
 #include "engine/core/Value.h"
 #include "frame/Csv.h"
 #include "frame/UserDefaultKeys.h"
+#include "frame/ZTNative.h"
 #include "state/AppData.h"
 #include "state/AppDataKeys.h"
 #include "tutorial/TutorialData.h"
@@ -23,6 +26,8 @@
 namespace {
 
 constexpr int64_t kSecondsPerDay = 86400;
+constexpr const char* kRankingRefusedMessage =
+    "不正があったためデータを取得出来ません。端末時刻を正しく設定し直してください。";
 
 int64_t now() {
   return engine::Clock::current().nowSeconds();
@@ -310,4 +315,28 @@ int64_t Common::getMovieRewordCoin() const {
 
 int64_t Common::getMovieRewordGem() const {
   return now() - AppData::getInstance().getValue(AppDataKeys::kMovieGemSec).asInt();
+}
+
+void Common::receiveRankingData(std::function<void(bool stored)> callback) {
+  // The handler holds nothing of this object; the user defaults are looked
+  // up when the answer arrives.
+  HttpHandler::receiveRankingData([callback = std::move(callback)](const RankingData* data) {
+    if (!data) {
+      if (callback) callback(false);
+      return;
+    }
+    if (data->isRefused()) {
+      engine::logWarning("ranking: the server refuses this player's data (device clock)");
+      ZTNative::showAlert("エラー", kRankingRefusedMessage, "OK");
+      return;
+    }
+    auto& defaults = engine::UserDefault::getInstance();
+    defaults.setInt(UserDefaultKeys::kRankingNow, RankingData::readNumber(data->nowRank));
+    defaults.setInt(UserDefaultKeys::kRankingOld, RankingData::readNumber(data->oldRank));
+    defaults.setInt(UserDefaultKeys::kRankingTop1Round, data->topRound(0));
+    defaults.setInt(UserDefaultKeys::kRankingTop2Round, data->topRound(1));
+    defaults.setInt(UserDefaultKeys::kRankingTop3Round, data->topRound(2));
+    defaults.flush();
+    if (callback) callback(true);
+  });
 }

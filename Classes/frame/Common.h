@@ -1,6 +1,7 @@
 // Shared utilities of the game: number and time texts, the short number form
 // with unit suffixes, text splitting and joining, random integers, the arena
-// stamina, the daily login-present rule and the video reward timers.
+// stamina, the daily login-present rule, the video reward timers and the
+// stored ranking answer.
 //
 // The formatting and text functions are pure and total: any input gives a
 // text, never a crash. Stamina and login state live in the user defaults and
@@ -9,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +76,14 @@ class Common {
   // the current time itself while that video's timer is released (0).
   int64_t getMovieRewordCoin() const;
   int64_t getMovieRewordGem() const;
+
+  // Fetches the ranking and stores it in the user defaults ("RankingNow",
+  // "RankingOld", "RankingTop1Round" to "RankingTop3Round", 0 for a missing
+  // one), flushed, then calls callback(true). An answer without a body calls
+  // callback(false) and stores nothing; a failed request, HTTP 500 or a
+  // refused player ("status" 1) shows an alert, stores nothing and does not
+  // call back.
+  void receiveRankingData(std::function<void(bool stored)> callback);
 
  private:
   friend class engine::Singleton<Common>;

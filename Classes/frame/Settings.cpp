@@ -52,6 +52,10 @@ bool Settings::has(std::string_view key) const {
   return values_.find(key) != values_.end();
 }
 
+void Settings::set(std::string_view key, engine::Value value) {
+  values_[std::string(key)] = std::move(value);
+}
+
 void Settings::setForTesting(std::string_view key, engine::Value value) {
   values_[std::string(key)] = std::move(value);
 }

@@ -21,6 +21,9 @@ class Settings {
   int getInt(std::string_view key, int fallback = 0) const;
   bool has(std::string_view key) const;
 
+  // Replaces one setting in memory for the rest of the run (the launcher
+  // points the game at a server it started itself); nothing is written.
+  void set(std::string_view key, engine::Value value);
   // Test seam: replaces one setting in memory.
   void setForTesting(std::string_view key, engine::Value value);
 

@@ -1,0 +1,14 @@
+// Percent-encoding of one value placed in a URL (a path piece or a query
+// value): every byte other than the unreserved ASCII letters, digits and
+// "-", ".", "_", "~" becomes "%" and two upper-case hex digits, so a value
+// can never add a path step, a query parameter or a fragment.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+std::string percentEncode(std::string_view value);
+
+}  // namespace engine
