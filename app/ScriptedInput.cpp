@@ -11,6 +11,7 @@
 #include "engine/event/TouchDispatcher.h"
 #include "engine/scene/SceneRunner.h"
 #include "frame/FirstLoadingScene.h"
+#include "shop/ReleasePresentLayer.h"
 
 namespace {
 
@@ -50,6 +51,20 @@ void runScript(Script& script, double dt) {
   if (!script.tapOpening || script.openingTapped) return;
   FirstLoadingScene* opening = FirstLoadingScene::running();
   if (!opening || !opening->isScrollFinished()) return;
+  // The release present comes first: without scripted taps take it and pick
+  // the middle box; with them, they play it (to look at it, for instance).
+  if (auto* present = PopupLayer::openOn<ReleasePresentLayer>(opening)) {
+    if (!script.taps.empty()) return;
+    if (present->page() == 1 && present->yesButton()) {
+      const engine::Size button = present->yesButton()->getContentSize();
+      tap(present->yesButton()->toWorld({button.width / 2, button.height / 2}),
+          "on the release present (nobody at the screen)");
+    } else if (present->page() == 2 && present->pickedBox() == 0) {
+      if (auto* box = present->box(ReleasePresentLayer::kPrizeBoxTag))
+        tap(box->toWorld({0, 0}), "on a treasure box (nobody at the screen)");
+    }
+    return;
+  }
   script.openingTapped = true;
   const engine::Size size = engine::SceneRunner::getInstance().designSize();
   tap({size.width / 2, size.height / 2}, "on the opening (nobody at the screen)");

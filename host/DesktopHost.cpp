@@ -30,6 +30,7 @@ void DesktopHost::start(const DesktopHostOptions& options) {
   alerts_.clear();
   openedUrls_.clear();
   purchases_.clear();
+  confirmations_.clear();
 }
 
 void DesktopHost::registerMethods() {
@@ -92,9 +93,16 @@ void DesktopHost::tick() {
 void DesktopHost::startPurchase(const std::string& text) {
   // The sandbox store takes every order; the confirmation reaches the game
   // at the next drain of the main-thread queue, as a real store's would.
+  // Each order carries its own identity after the product number, as a real
+  // store's receipt does, so that the game credits a repeated confirmation
+  // once.
   purchases_.push_back(text);
+  const std::string order = text + "#sandbox-" +
+                            std::to_string(engine::Clock::current().nowSeconds()) + "-" +
+                            std::to_string(++orderCount_);
   engine::logInfo("host: sandbox store confirmed product \"" + url_opener::printable(text) + "\"");
-  engine::HostBridge::deliverPurchased(text);
+  confirmations_.push_back(order);
+  engine::HostBridge::deliverPurchased(order);
 }
 
 void DesktopHost::openWebBrowser(const std::string& url) {

@@ -4,7 +4,8 @@
 // install() registers the methods (again replacing any earlier ones) and
 // starts the host afresh from the writable directory: the persistent user
 // id in "host/user_id", the notifications in "host/notifications.plist".
-// Purchases go to a sandbox store that confirms at once; the rewarded
+// Purchases go to a sandbox store that confirms at once, each confirmation
+// naming its order ("3#sandbox-<time>-<n>"); the rewarded
 // "video" plays for options.videoSeconds on the engine clock; alerts are
 // logged (the window draws them as popups); URLs are opened only for the
 // allowed schemes and only when options.openUrls is set, otherwise recorded
@@ -51,6 +52,8 @@ class DesktopHost {
   const std::vector<std::string>& openedUrls() const { return openedUrls_; }
   // Product texts the sandbox store confirmed.
   const std::vector<std::string>& purchases() const { return purchases_; }
+  // The confirmations sent back, each with its order, in order.
+  const std::vector<std::string>& confirmations() const { return confirmations_; }
   const std::map<int, LocalNotification>& notifications() const;
   bool isMovieRewordRegistered() const { return video_ && video_->isRegistered(); }
   bool isShowMovieReword() const { return video_ && video_->isShowing(); }
@@ -81,4 +84,6 @@ class DesktopHost {
   std::vector<HostAlert> alerts_;
   std::vector<std::string> openedUrls_;
   std::vector<std::string> purchases_;
+  std::vector<std::string> confirmations_;
+  unsigned orderCount_ = 0;  // orders confirmed in this run
 };

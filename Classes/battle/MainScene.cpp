@@ -26,6 +26,9 @@
 #include "frame/ZTNative.h"
 #include "mixing/MixItemData.h"
 #include "roster/QuestData.h"
+#include "shop/LoginBonusLayer.h"
+#include "shop/ReviewLayer.h"
+#include "shop/VersionUpPresentLayer.h"
 
 int MainScene::nowPage = 0;
 bool MainScene::pageOpenedBefore = false;
@@ -242,11 +245,16 @@ void MainScene::setCascadeOpacityEnabled(engine::Node* node, bool enabled) {
 
 void MainScene::checkPromptsAfterEntry() {
   engine::UserDefault& defaults = engine::UserDefault::getInstance();
-  if (defaults.getDouble(UserDefaultKeys::kRunningCount) == kReviewOnRun)
+  if (defaults.getDouble(UserDefaultKeys::kRunningCount) == kReviewOnRun) {
     promptDue("the review request");
+    PopupLayer::open(this, ReviewLayer::create());
+  }
   std::string recorded = defaults.getString(UserDefaultKeys::kCurrentAppVersion);
   std::erase(recorded, '.');
-  if (leadingNumber(recorded) < kVersionUpBelow) promptDue("the version-up present");
+  if (leadingNumber(recorded) < kVersionUpBelow) {
+    promptDue("the version-up present");
+    PopupLayer::open(this, VersionUpPresentLayer::create());
+  }
   defaults.setString(UserDefaultKeys::kCurrentAppVersion, ZTNative::getVersionString());
   defaults.flush();
   if (Common::getInstance().isShowAndUpdateLoginPresent()) showLoginBonus();
@@ -255,8 +263,11 @@ void MainScene::checkPromptsAfterEntry() {
 void MainScene::showLoginBonus() {
   const int day = engine::UserDefault::getInstance().getInt(UserDefaultKeys::kLoginBonusNum);
   promptDue("the login present for day " + std::to_string(day));
+  // One present a day: a second request while it is up must not credit twice.
+  if (!PopupLayer::openOn<LoginBonusLayer>(this))
+    PopupLayer::open(this, LoginBonusLayer::create(day));
 }
 
 void MainScene::promptDue(const std::string& prompt) {
-  engine::logInfo("prompt: " + prompt + " is due; its screen is not built yet");
+  engine::logInfo("prompt: " + prompt + " is due");
 }

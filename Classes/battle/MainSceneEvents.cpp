@@ -16,6 +16,7 @@
 #include "engine/event/EventDispatcher.h"
 #include "mixing/MixItemData.h"
 #include "roster/QuestData.h"
+#include "shop/GemShortageLayer.h"
 
 using namespace MainSceneEvent;
 
@@ -61,6 +62,8 @@ void MainScene::eventHandler(const std::string& name, const engine::Value* paylo
     showHeaderMessage(payload ? payload->asString() : "");
   } else if (name == kShopMoveShow) {
     promptDue("the jewel-shortage prompt");
+    if (!PopupLayer::openOn<GemShortageLayer>(this))
+      PopupLayer::open(this, GemShortageLayer::create());
   } else if (name == kGotoShop) {
     openShop();
   } else if (name == kLoginBonus) {

@@ -18,6 +18,7 @@
 #include "roster/CharaData.h"
 #include "shop/MovieReword.h"
 #include "tutorial/TutorialData.h"
+#include "tutorial/TutorialLayer.h"
 
 namespace {
 
@@ -46,10 +47,6 @@ const TimerEntry kTimers[] = {
      &MainScene::updateConsumptionItem},
     {MainSceneTimer::kUpdateEffect, MainSceneTimer::kSecond, &MainScene::updateEffect},
 };
-
-// The tutorial overlay is not built yet: its place on the scene, holding the
-// page it stands for, so the gating sees it and shows each page once.
-constexpr const char* kTutorialPlaceholder = "tutorial";
 
 }  // namespace
 
@@ -116,11 +113,10 @@ void MainScene::updateTutorial(double) {
   }
   if (tutorials.isShowEnded(next) || getChildByTag(MainSceneTag::kTutorial)) return;
   if (!tutorialWanted(next)) return;
-  auto overlay = engine::Node::create();
-  overlay->setName(kTutorialPlaceholder);
-  addChild(std::move(overlay), 0, MainSceneTag::kTutorial);
-  engine::logInfo("tutorial: page " + std::to_string(next) +
-                  " is due here; its overlay is not built yet");
+  auto overlay = TutorialLayer::create();
+  if (!overlay->show(next)) return;
+  addChild(std::move(overlay), TutorialLayer::kSceneZOrder, MainSceneTag::kTutorial);
+  engine::logInfo("tutorial: page " + std::to_string(next) + " shown");
 }
 
 bool MainScene::tutorialWanted(int tutorial) const {

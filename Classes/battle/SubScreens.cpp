@@ -6,15 +6,15 @@
 #include "roster/CharaListLayer.h"
 #include "roster/MagicListLayer.h"
 #include "effects/ItemListLayer.h"
-// include: page 5
+#include "shop/ShopListLayer.h"  // page 5
 #include "battle/StatusListLayer.h"
 #include "effects/CosplayListLayer.h"  // page 7
-// include: page 8
-// include: page 9
+#include "arena/BattleListLayer.h"  // page 8
+#include "shop/HelpLayer.h"  // page 9
 #include "effects/GachaListLayer.h"
 #include "missions/MissionListLayer.h"
 #include "effects/PartyListLayer.h"  // page 13
-// include: page 14
+#include "mixing/MixItemListLayer.h"  // page 14
 
 namespace {
 
@@ -68,16 +68,16 @@ std::unique_ptr<SubScreenLayer> createSubScreen(ZTMenuType page, MainScene* scen
     case ZTMenuTypeChara: return CharaListLayer::create(scene);
     case ZTMenuTypeMagic: return MagicListLayer::create(scene);
     case ZTMenuTypeItem: return ItemListLayer::create(scene);
-    case ZTMenuTypeShop: break;            // page 5
+    case ZTMenuTypeShop: return ShopListLayer::create(scene);  // page 5
     case ZTMenuTypeStatus: return StatusListLayer::create();
     case ZTMenuTypeCosplay: return CosplayListLayer::create(scene, attribute);  // page 7
-    case ZTMenuTypeBattle: break;          // page 8
-    case ZTMenuTypeHelp: break;            // page 9
+    case ZTMenuTypeBattle: return BattleListLayer::create(scene);  // page 8
+    case ZTMenuTypeHelp: return HelpLayer::create(scene);  // page 9
     case ZTMenuTypeReincarnation: return MagicListLayer::create(scene);
     case ZTMenuTypeGacha: return GachaListLayer::create(scene);  // page 11
     case ZTMenuTypeMission: return MissionListLayer::create(scene);
     case ZTMenuTypeParty: return PartyListLayer::create(scene);  // page 13
-    case ZTMenuTypeMixItem: break;         // page 14
+    case ZTMenuTypeMixItem: return MixItemListLayer::create(scene);  // page 14
     default: break;
   }
   return FramedSubScreen::create(page);

@@ -12,6 +12,7 @@
 #include "engine/scene/Transition.h"
 #include "frame/UserDefaultKeys.h"
 #include "frame/ZTNative.h"
+#include "shop/ReleasePresentLayer.h"
 
 std::unique_ptr<engine::Scene> FirstLoadingScene::createScene() {
   auto scene = engine::Scene::create();
@@ -63,10 +64,10 @@ void FirstLoadingScene::finishScroll() {
 }
 
 void FirstLoadingScene::showReleasePresent() {
-  // The release-present popup (a gift of jewels and a treasure-box pick) is
-  // not built yet; it will go here, on top of the opening, and swallow the
-  // touches until it closes.
-  engine::logInfo("opening: the release present is not built yet");
+  // The popup goes on top of the opening and takes every touch until it
+  // closes; only then does a touch lead on to the main scene.
+  engine::logInfo("opening: the release present is offered");
+  PopupLayer::open(this, ReleasePresentLayer::create());
 }
 
 bool FirstLoadingScene::onTouch() {

@@ -346,6 +346,16 @@ const std::vector<Fragment>& fragments() {
       {"battle/MainSceneHeader.cpp", "_off.png", overRange("icon_spitem%d_off.png", 1, 3)},
       {"frame/Sound.cpp", ".mp3", stageMusic},
       {"effects/ItemListCell.cpp", ".png", over("item/item_%s.png", "item_master", "item_id")},
+      {"shop/ShopListLayer.cpp", ".png", over("shop/shop_%s.png", "shop_master", "shop_id")},
+      // A mixing piece shows its table's own picture; the one literal
+      // completes the names of both tables.
+      {"mixing/MixItemLayerParts.cpp", ".png",
+       [](const Tables& t) {
+         Names out = over("mixitem/%s.png", "mix_items", "item_img")(t);
+         Names materials = over("mixmaterial/%s.png", "mix_materials", "item_img")(t);
+         out.insert(out.end(), materials.begin(), materials.end());
+         return out;
+       }},
   };
   return list;
 }

@@ -141,8 +141,17 @@ TEST_F(DesktopHostTest, PurchaseIsConfirmedThroughTheBridgeOnDrain) {
   call(hm::kStartPurchase, {Value("1203")});
   EXPECT_TRUE(confirmed.empty());
   engine::MainThreadQueue::getInstance().drain();
-  EXPECT_THAT(confirmed, testing::ElementsAre("1203"));
+  // The confirmation names the product first, then its own order.
+  ASSERT_EQ(confirmed.size(), 1u);
+  EXPECT_THAT(confirmed[0], testing::StartsWith("1203#sandbox-"));
   EXPECT_THAT(DesktopHost::getInstance().purchases(), testing::ElementsAre("1203"));
+
+  // A second order of the same product is another order.
+  call(hm::kStartPurchase, {Value("1203")});
+  engine::MainThreadQueue::getInstance().drain();
+  ASSERT_EQ(confirmed.size(), 2u);
+  EXPECT_THAT(confirmed[1], testing::StartsWith("1203#sandbox-"));
+  EXPECT_NE(confirmed[0], confirmed[1]);
 }
 
 TEST_F(DesktopHostTest, VideoNeedsTheServiceAndPaysAfterItsTime) {

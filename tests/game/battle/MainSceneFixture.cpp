@@ -13,6 +13,7 @@
 #include "frame/SearchPaths.h"
 #include "frame/StartUp.h"
 #include "frame/UserDefaultKeys.h"
+#include "frame/ZTNative.h"
 #include "host/DesktopHost.h"
 
 namespace {
@@ -31,6 +32,10 @@ void MainSceneFixture::SetUp() {
   DesktopHost::install();
   engine::UserDefault::getInstance().setInt(UserDefaultKeys::kSelectGlobalMenu,
                                             kGlobalMenuAtLaunch);
+  // A later start on the current version, as after the opening of a first
+  // start: no version-up present covers the scene unless a test asks for it.
+  engine::UserDefault::getInstance().setString(UserDefaultKeys::kCurrentAppVersion,
+                                               ZTNative::getVersionString());
   loop_ = std::make_unique<engine::HeadlessLoop>(clock());
 }
 

@@ -20,6 +20,7 @@
 #include "frame/ZTNative.h"
 #include "frame/ZTResourceManager.h"
 #include "game/battle/MainSceneFixture.h"
+#include "shop/ReleasePresentLayer.h"
 
 namespace {
 
@@ -159,6 +160,17 @@ TEST_F(LoadingSceneTest, AFirstStartGoesThroughTheOpeningToTheMainSceneOnATouch)
   EXPECT_FLOAT_EQ(text->getPosition().y, 284.0f);
   EXPECT_TRUE(logged("release present"));
   EXPECT_EQ(scene(), nullptr);
+
+  // The release present on top takes every touch until it is played out.
+  auto* present = PopupLayer::openOn<ReleasePresentLayer>(opening);
+  ASSERT_NE(present, nullptr);
+  tap({20, 500});
+  EXPECT_FALSE(opening->hasLeft()) << "the present takes the touch";
+  const engine::Size yes = present->yesButton()->getContentSize();
+  tap(present->yesButton()->toWorld({yes.width / 2, yes.height / 2}));
+  tap(present->box(ReleasePresentLayer::kPrizeBoxTag)->toWorld({0, 0}));
+  step(2.0);
+  ASSERT_EQ(PopupLayer::openOn<ReleasePresentLayer>(opening), nullptr);
 
   tap({20, 500});
   EXPECT_NE(dynamic_cast<engine::OpeningBoxTransition*>(current()), nullptr);

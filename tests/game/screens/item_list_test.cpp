@@ -16,6 +16,7 @@
 #include "frame/Common.h"
 #include "game/screens/PanelListFixture.h"
 #include "missions/MissionData.h"
+#include "shop/GemShortageLayer.h"
 #include "shop/MovieRewordPanel.h"
 #include "state/AppData.h"
 
@@ -319,13 +320,19 @@ TEST_F(ItemListTest, RefusesWhatCannotBePaidWithTheCurrencysReaction) {
     tapBuy(c.row);
 
     EXPECT_EQ(prompts, c.shortagePrompts);
+    // The jewel-shortage prompt covers the scene; its no button closes it.
+    auto* prompt = PopupLayer::openOn<GemShortageLayer>(scene());
+    EXPECT_EQ(prompt != nullptr, c.shortagePrompts > 0);
+    if (prompt) {
+      screen_test::tapNode(prompt->noButton());
+      stepFrames(2);
+    }
     EXPECT_EQ(itemInt(c.id, "item_lv"), 0);
     EXPECT_EQ(balance(1), coin);
     EXPECT_EQ(balance(2), crystal);
     EXPECT_EQ(balance(3), gem);
     EXPECT_EQ(soundsPlayed("se_buy"), sounds);
   }
-  EXPECT_TRUE(logged("jewel-shortage prompt")) << "the main scene heard the event";
 }
 
 TEST_F(ItemListTest, TimedItemCountsDownRunsOutAndIsOfferedAgain) {

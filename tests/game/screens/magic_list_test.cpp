@@ -31,6 +31,7 @@
 #include "roster/MagicListCell.h"
 #include "roster/MagicListLayer.h"
 #include "roster/MagicListTips.h"
+#include "shop/GemShortageLayer.h"
 #include "roster/ReincrnationInfoLayer.h"
 #include "state/AppData.h"
 #include "state/Reincarnation.h"
@@ -395,6 +396,12 @@ TEST_F(MagicListTest, TheConfirmationShowsTheRewardsAndGuardsTheSpecialOne) {
   EXPECT_EQ(shop.count, 1);
   EXPECT_EQ(shown->info(), info) << "the popup stays";
   EXPECT_EQ(farewell.count, 0);
+  // The jewel-shortage prompt comes up above it; saying no leaves the popup.
+  auto* prompt = PopupLayer::openOn<GemShortageLayer>(scene());
+  ASSERT_NE(prompt, nullptr);
+  tapNode(prompt->noButton());
+  step(0.5);
+  EXPECT_EQ(shown->info(), info);
 
   tapNode(info->noButton());
   step(0.5);
@@ -522,6 +529,13 @@ TEST_P(MagicListCurrencyTest, ShortOfThePriceThenExactlyIt) {
   first->levelUp();  // the press itself refuses too, where the button is off
   EXPECT_EQ(jewelShop.count, c.pressableWhenShort ? 2 : 0);
   EXPECT_EQ(engine::valueAt(MagicData::getInstance().getItem("1"), "item_lv").asInt(), 0);
+  // Short of jewels, the shortage prompt came up once; saying no closes it.
+  auto* prompt = PopupLayer::openOn<GemShortageLayer>(scene());
+  EXPECT_EQ(prompt != nullptr, c.pressableWhenShort);
+  if (prompt) {
+    tapNode(prompt->noButton());
+    stepFrames(2);
+  }
 
   AppData::getInstance().addCurrencyOfId(c.currencyId, 1);
   step(1.05);
