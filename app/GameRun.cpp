@@ -17,6 +17,7 @@
 #include "engine/scene/SceneRunner.h"
 #include "frame/GameApplication.h"
 #include "frame/SaveFile.h"
+#include "frame/ZTResourceManager.h"
 
 namespace {
 
@@ -86,7 +87,13 @@ RunOutcome runHeadless(const GameRunOptions& options) {
   GameApplication::getInstance().applicationDidFinishLaunching();
   const double seconds = options.seconds.value_or(kDefaultHeadlessSeconds);
   const auto start = std::chrono::steady_clock::now();
-  const int64_t steps = loop.runFor(seconds);
+  // A content download takes the wall time it takes: while one runs the loop
+  // keeps pace with real time, and that time is not part of the run's length.
+  int64_t waited = 0;
+  while (ZTResourceManager::getInstance().isDownloading()) {
+    waited += loop.runRealTime(engine::HeadlessLoop::kStepSeconds);
+  }
+  const int64_t steps = waited + loop.runFor(seconds);
   const double took =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("headless: %.1f s of game time in %lld steps (%.3f s)\n", seconds,

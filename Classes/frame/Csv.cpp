@@ -2,12 +2,16 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/SingletonRegistry.h"
+#include "engine/net/ContentStore.h"
+#include "engine/net/Manifest.h"
+#include "frame/SearchPaths.h"
 
 namespace {
 
@@ -23,6 +27,9 @@ struct CsvCache {
   std::unordered_map<std::string, CsvTable> tables;
   // Names whose absence was already logged, so a hot path asking again stays quiet.
   std::unordered_set<std::string> reported;
+  // The manifest vouching for each folder tables were read from (nullopt:
+  // none), read once per cache.
+  std::unordered_map<std::string, std::optional<engine::Manifest>> manifests;
   uint64_t generation;
 };
 
@@ -154,6 +161,65 @@ CsvTable parseTable(std::string text, const std::vector<std::string>& columns,
   return rows;
 }
 
+// The manifest of the folder `folder` (a content root or the downloaded
+// content in use): the packaged "res/local.manifest" or the download's own.
+const std::optional<engine::Manifest>& manifestOf(const std::string& folder, bool downloaded) {
+  auto& manifests = cache().manifests;
+  auto found = manifests.find(folder);
+  if (found != manifests.end()) return found->second;
+  std::optional<engine::Manifest> manifest;
+  if (downloaded) {
+    manifest =
+        engine::ContentStore(engine::Files::getInstance().writableDir() + "assets").current();
+  } else if (auto read = engine::Files::getInstance().readFileAt(folder + "/res/local.manifest");
+             read.status == engine::ReadStatus::Ok) {
+    engine::ManifestParse parsed = engine::parseManifest(read.text);
+    if (parsed.manifest) manifest = std::move(parsed.manifest);
+  }
+  return manifests[folder] = std::move(manifest);
+}
+
+// Whether `text`, read from `folder` + "/" + `path`, is what the folder's
+// manifest lists (a folder without a manifest, or a file it does not list,
+// is taken as it is).
+bool matchesManifest(const std::string& folder, bool downloaded, const std::string& path,
+                     const std::string& text) {
+  const std::optional<engine::Manifest>& manifest = manifestOf(folder, downloaded);
+  if (!manifest) return true;
+  const engine::ManifestAsset* asset = manifest->find(path);
+  if (!asset || engine::sha256Hex(text) == asset->sha256) return true;
+  engine::logWarning("table " + folder + "/" + path +
+                     " does not match its manifest's digest: refused");
+  return false;
+}
+
+// A table's text through the search paths, refused when its bytes are not
+// those its manifest lists; a downloaded table refused so gives way to the
+// packaged copy.
+std::optional<std::string> readTable(const std::string& path) {
+  auto& files = engine::Files::getInstance();
+  const std::string resolved = files.resolve(path);
+  if (resolved.empty()) return std::nullopt;
+  std::optional<std::string> text = files.readText(resolved);
+  if (!text) return std::nullopt;
+  const std::string downloads = downloadedContentFolder(files.writableDir());
+  if (resolved.rfind(downloads + "/", 0) == 0) {
+    if (matchesManifest(downloads, true, path, *text)) return text;
+  } else {
+    for (const std::string& root : files.getContentRoots()) {
+      if (resolved == root + "/" + path) {
+        return matchesManifest(root, false, path, *text) ? text : std::nullopt;
+      }
+    }
+    return text;
+  }
+  for (const std::string& root : files.getContentRoots()) {
+    std::optional<std::string> packaged = files.readText(root + "/" + path);
+    if (packaged && matchesManifest(root, false, path, *packaged)) return packaged;
+  }
+  return std::nullopt;
+}
+
 const CsvTable& loadCached(const std::string& name, const std::vector<std::string>& columns) {
   static const CsvTable kNoRows;
   auto& tables = cache().tables;
@@ -164,7 +230,7 @@ const CsvTable& loadCached(const std::string& name, const std::vector<std::strin
     return kNoRows;
   }
   std::string path = "csv/" + name + ".csv";
-  std::optional<std::string> text = engine::Files::getInstance().readText(path);
+  std::optional<std::string> text = readTable(path);
   if (!text) {
     reportOnce(name, "table " + path + " not found: no rows");
     return kNoRows;
@@ -201,6 +267,7 @@ void Csv::forgetAll() {
   // A table missing before may have arrived with the new content; if it is
   // still missing, that is worth one line again.
   current.reported.clear();
+  current.manifests.clear();
   current.generation = ++lastGeneration;
 }
 

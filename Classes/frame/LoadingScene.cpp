@@ -40,6 +40,9 @@ constexpr const char* kLoadingTail = "% ･･･\nしばらくお待ち下さ�
 constexpr const char* kProcessingMessage = "データ処理中です。\nしばらくお待ち下さい";
 constexpr const char* kErrorMessage = "更新時にエラーが発生しました。";
 constexpr const char* kFinishedMessage = "Now Loding ... ";
+// The content could not be updated; the game plays on what it has.
+constexpr const char* kWithoutServerMessage =
+    "データを更新できませんでした。\n現在のデータで起動します";
 constexpr const char* kStoppedMessage =
     "セーブデータを読み込めませんでした。\nアプリを再起動して下さい";
 
@@ -183,7 +186,8 @@ void LoadingScene::onFinished() {
   finished_ = true;
   message()->stopAllActions();
   blinking_ = false;
-  message()->setText(kFinishedMessage);
+  message()->setText(ZTResourceManager::getInstance().startedWithoutServer() ? kWithoutServerMessage
+                                                                             : kFinishedMessage);
   progress()->setVisible(false);
   engine::Textures::getInstance().clear();
   // The closing message is drawn once before the stores start, which takes

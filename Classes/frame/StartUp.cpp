@@ -21,6 +21,7 @@
 #include "frame/Csv.h"
 #include "frame/SaveBatch.h"
 #include "frame/SaveFile.h"
+#include "frame/SearchPaths.h"
 #include "frame/Sound.h"
 #include "frame/SoundFade.h"
 #include "frame/UserDefaultKeys.h"
@@ -180,8 +181,19 @@ StartUpResult StartUp::run(bool contentUpdated, engine::Node* fadeCarrier,
   result.next = result.firstRun ? StartUpNextScene::Opening : StartUpNextScene::Main;
   if (!unreadableFile().empty()) return stop(std::move(result));
 
+  // The saves remember the content version they were merged with; content
+  // of another version (a download, or new content shipped with the game)
+  // is merged in as a download's is.
+  auto& defaults = engine::UserDefault::getInstance();
+  const std::string contentVersion =
+      std::to_string(contentVersionInUse(engine::Files::getInstance().writableDir()));
+  const std::string savedVersion = defaults.getString(kContentVersionKey, "");
+  const bool contentChanged =
+      contentUpdated || (!savedVersion.empty() && savedVersion != contentVersion);
+  if (contentChanged && !contentUpdated) Csv::forgetAll();
+
   if (!runStores(Step::Initialize, observer)) return stop(std::move(result));
-  if (contentUpdated && !result.firstRun && !runStores(Step::Update, observer))
+  if (contentChanged && !result.firstRun && !runStores(Step::Update, observer))
     return stop(std::move(result));
   OtherEffectData::getInstance().initialize();
   EffectData::getInstance().update(0.0f);
@@ -194,7 +206,9 @@ StartUpResult StartUp::run(bool contentUpdated, engine::Node* fadeCarrier,
   }
 
   if (result.firstRun) Common::getInstance().initStamina();
-  auto& defaults = engine::UserDefault::getInstance();
+  // Recorded after the merge: a start that dies before it merges again,
+  // and merging is safe to repeat.
+  defaults.setString(kContentVersionKey, contentVersion);
   defaults.setDouble(UserDefaultKeys::kRunningCount, result.previousRuns + 1);
   defaults.flush();
   return result;

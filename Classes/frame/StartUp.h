@@ -69,6 +69,10 @@ class StartUp {
   using Observer = std::function<void(std::string_view store, Step step)>;
 
   static constexpr double kMusicFadeSeconds = 1.0;
+  // User default: the content version the saves were last merged with. In
+  // the user defaults rather than a save, because every store's save is
+  // merged and none of them owns the fact; they are written at the same pace.
+  static constexpr const char* kContentVersionKey = "ZT_CONTENT_VERSION";
 
   // `contentUpdated`: the content update replaced files this process.
   // `fadeCarrier`: the node that runs the music fade; null hands the fade

@@ -5,9 +5,17 @@
 // updateAssets(manifest) ends any update still running, records the version
 // of the packaged manifest in "ZT_LOCALMANIFEST_VERSION" (flushed; a missing
 // or unreadable manifest leaves the stored version as it was) and starts an
-// update. No downloading updater is built in yet, so each update answers
-// "already up to date" on the next main-loop step (after the loading layer
-// has been drawn once), and EVENT_FINISHED follows.
+// update. With the setting "content_manifest_url" the content updater
+// (engine/net/ContentUpdater.h) fetches and switches to a newer version;
+// once it is in use the search paths point at it and every table is read
+// afresh. Without that setting each update answers "already up to date" on
+// the next main-loop step (after the loading layer has been drawn once), and
+// EVENT_FINISHED follows.
+//
+// The game never waits on a content server that is not there: when no
+// manifest can be had, or the fifth try fails, the update ends with
+// EVENT_FINISHED on the content at hand (packaged, or the last complete
+// download), startedWithoutServer() says so, and the next start tries again.
 //
 // An updater reports through onUpdaterEvent, which holds the whole reaction
 // to its codes (UpdaterCode):
@@ -27,11 +35,18 @@
 // Event payloads: EVENT_PROGRESS a double, the others none. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/core/SingletonRegistry.h"
+
+namespace engine {
+class ContentUpdater;
+struct ContentUpdateEvent;
+}  // namespace engine
 
 class ZTResourceManager {
  public:
@@ -72,6 +87,7 @@ class ZTResourceManager {
 
   static ZTResourceManager& getInstance();
 
+  ~ZTResourceManager();
   ZTResourceManager(const ZTResourceManager&) = delete;
   ZTResourceManager& operator=(const ZTResourceManager&) = delete;
 
@@ -84,6 +100,10 @@ class ZTResourceManager {
   void setRetryHandler(std::function<void()> retry) { retry_ = std::move(retry); }
 
   bool isUpdating() const { return updating_; }
+  // An update from the content server is running (it takes wall time).
+  bool isDownloading() const { return updating_ && updater_ != nullptr; }
+  // The last update ended without reaching the content server.
+  bool startedWithoutServer() const { return startedWithoutServer_; }
   int retryCount() const { return retries_; }
   // Where downloaded files go: the writable directory + "assets".
   static std::string storagePath();
@@ -93,9 +113,13 @@ class ZTResourceManager {
 
  private:
   friend class engine::Singleton<ZTResourceManager>;
-  ZTResourceManager() = default;
+  ZTResourceManager();
 
   void recordManifestVersion(const std::string& manifestPath);
+  void startUpdater(const std::string& url, const std::string& manifestPath, unsigned generation);
+  void onContentEvent(const engine::ContentUpdateEvent& event);
+  void startWithoutServer(const std::string& why);
+  static int64_t packagedContentVersion(const std::string& manifestPath);
   void endUpdate() { updating_ = false; }
   void retryFailed();
 
@@ -104,4 +128,6 @@ class ZTResourceManager {
   unsigned generation_ = 0;
   int retries_ = 0;
   std::function<void()> retry_;
+  bool startedWithoutServer_ = false;
+  std::unique_ptr<engine::ContentUpdater> updater_;
 };

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kContent = ZENTREL_CONTENT_DIR;
-const std::string kFixtures = kContent + "/../tests/fixtures/content";
+const std::string kFixtures = std::string(ZENTREL_FIXTURES_DIR) + "/content";
 
 std::string joined(const std::vector<std::string>& lines) {
   return Common::getInstance().join(lines, "\n");

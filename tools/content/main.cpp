@@ -1,0 +1,61 @@
+// zentrel-content publish CONTENT_DIR OUT_DIR --version V
+//
+// Writes CONTENT_DIR as a content version any static HTTP server can serve,
+// with its manifest at OUT_DIR/manifest.json.
+//
+// zentrel-content package CONTENT_DIR --version V
+//
+// Writes the packaged manifest, CONTENT_DIR/res/local.manifest, listing the
+// master tables with their digests; run it whenever a table changes.
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "engine/core/AtomicFile.h"
+#include "engine/net/ContentPublish.h"
+
+namespace {
+
+int packageTables(const std::string& contentDir, int64_t version) {
+  engine::PublishResult result = engine::describePackagedTables(contentDir, version);
+  const std::string path = contentDir + "/res/local.manifest";
+  if (!result.ok || !engine::writeFileAtomically(path, engine::writeManifest(result.manifest))) {
+    std::cerr << "zentrel-content: cannot write " << path << " " << result.error << "\n";
+    return 1;
+  }
+  std::cout << "wrote " << path << ": " << result.manifest.assets.size() << " tables\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Publishes game content for the content updater"};
+  app.require_subcommand(1);
+  CLI::App* publish = app.add_subcommand("publish", "write CONTENT_DIR into OUT_DIR as version V");
+  std::string contentDir;
+  std::string outDir;
+  int64_t version = 0;
+  publish->add_option("CONTENT_DIR", contentDir, "the content folder")->required();
+  publish->add_option("OUT_DIR", outDir, "the folder the HTTP server serves")->required();
+  publish->add_option("--version", version, "the content version, newer than the last")
+      ->required()
+      ->check(CLI::PositiveNumber);
+  CLI::App* package =
+      app.add_subcommand("package", "write CONTENT_DIR/res/local.manifest for its tables");
+  std::string packageDir;
+  int64_t packageVersion = 0;
+  package->add_option("CONTENT_DIR", packageDir, "the packaged content folder")->required();
+  package->add_option("--version", packageVersion, "the packaged content version")
+      ->required()
+      ->check(CLI::NonNegativeNumber);
+  CLI11_PARSE(app, argc, argv);
+  if (package->parsed()) return packageTables(packageDir, packageVersion);
+  engine::PublishResult result = engine::publishContent(contentDir, outDir, version);
+  if (!result.ok) {
+    std::cerr << "zentrel-content: " << result.error << "\n";
+    return 1;
+  }
+  std::cout << "published version " << version << ": " << result.manifest.assets.size()
+            << " files, manifest " << outDir << "/manifest.json\n";
+  return 0;
+}
