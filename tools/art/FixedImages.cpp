@@ -141,8 +141,8 @@ void addFrames(std::vector<Image>& out, const Kit& k) {
       {"bord_mixstep1.png", 300, 300, k.frame(kPurple)},
       {"bord_mixstep2.png", 300, 300, k.frame(kPurple)},
       {"frame_footer.png", 320, 50, drawStatusBar},
-      {"frame_arena_present.png", 280, 240, k.frame(kRed)},
-      {"frame_arena_presentget.png", 280, 240, k.frame(kGold)},
+      {"frame_arena_present.png", 300, 440, k.frame(kRed)},
+      {"frame_arena_presentget.png", 300, 440, k.frame(kGold)},
       {"frame_login_presentget.png", 300, 380, k.frame(kGold)},
   };
   out.insert(out.end(), list.begin(), list.end());
