@@ -123,11 +123,7 @@ engine::Size CosplayListLayer::cellSize(engine::TableView* table) {
 
 std::unique_ptr<engine::TableCell> CosplayListLayer::makeCell(engine::TableView* table,
                                                               std::ptrdiff_t idx) {
-  std::unique_ptr<CosplayListCell> cell;
-  if (std::unique_ptr<engine::TableCell> reused = table->reuseCell()) {
-    if (dynamic_cast<CosplayListCell*>(reused.get()))
-      cell.reset(static_cast<CosplayListCell*>(reused.release()));
-  }
+  std::unique_ptr<CosplayListCell> cell = table->reuseCellAs<CosplayListCell>();
   if (!cell) cell = CosplayListCell::create([this](CosplayListCell* c) { companionTapped(c); });
   const engine::ValueVector& list = MonsterData::getInstance().getMonsterList(attribute_);
   static const engine::ValueMap kNone;

@@ -295,14 +295,8 @@ std::unique_ptr<engine::TableCell> GachaListLayer::makeCell(engine::TableView* t
                                                             std::ptrdiff_t idx) {
   const engine::ValueVector& list = GachaData::getInstance().getGachaList();
   if (idx < 0 || static_cast<size_t>(idx) >= list.size()) return nullptr;
-  std::unique_ptr<engine::TableCell> reused = table->reuseCell();
-  std::unique_ptr<GachaListCell> cell;
-  if (auto* ours = dynamic_cast<GachaListCell*>(reused.get())) {
-    reused.release();
-    cell.reset(ours);
-  } else {
-    cell = GachaListCell::create();
-  }
+  std::unique_ptr<GachaListCell> cell = table->reuseCellAs<GachaListCell>();
+  if (!cell) cell = GachaListCell::create();
   const engine::Value& entry = list[static_cast<size_t>(idx)];
   static const engine::ValueMap kNoPet;
   const engine::ValueMap& pet = entry.kind() == engine::Value::Type::Map ? entry.asMap() : kNoPet;

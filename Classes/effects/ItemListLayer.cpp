@@ -12,14 +12,7 @@
 
 namespace {
 
-// The table's left edge, from the screen's centre: 4 points in from the
-// window's left edge.
-constexpr float kTableInset = 4.0f;
 constexpr int kJewels = 3;
-
-float windowWidth() {
-  return engine::SceneRunner::getInstance().designSize().width;
-}
 
 }  // namespace
 
@@ -37,13 +30,7 @@ ItemListLayer::~ItemListLayer() {
 bool ItemListLayer::init() {
   if (!initSubScreen(kTag)) return false;
   panel_ = MovieRewordPanel::addTo(*this, MovieRewordScreen::ItemList);
-  const float bottom = -getContentSize().height / 2;
-  auto table = engine::TableView::create(nullptr, {windowWidth(), panel_->bottom() - bottom});
-  table->setFillOrder(engine::TableView::FillOrder::TopDown);
-  table->setPosition(-windowWidth() / 2 + kTableInset, bottom);
-  table_ = addChild(std::move(table));
-  table_->setSource(this);
-  table_->reload();
+  table_ = panel_->addListBelow(*this, this);
   return true;
 }
 
@@ -63,13 +50,8 @@ std::string ItemListLayer::itemIdAt(std::ptrdiff_t idx) const {
 
 std::unique_ptr<engine::TableCell> ItemListLayer::makeCell(engine::TableView* table,
                                                            std::ptrdiff_t idx) {
-  std::unique_ptr<engine::TableCell> reused = table->reuseCell();
-  std::unique_ptr<ItemListCell> cell(dynamic_cast<ItemListCell*>(reused.get()));
-  if (cell) {
-    reused.release();
-  } else {
-    cell = ItemListCell::create(table->getViewSize().width);
-  }
+  std::unique_ptr<ItemListCell> cell = table->reuseCellAs<ItemListCell>();
+  if (!cell) cell = ItemListCell::create(table->getViewSize().width);
   const std::string id = itemIdAt(idx);
   if (!cell->fill(id, [this, idx] { purchase(idx); }) && reportedRows_.insert(id).second)
     engine::logWarning("item list: row " + std::to_string(idx) + " (item \"" + id +

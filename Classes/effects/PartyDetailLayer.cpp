@@ -173,11 +173,7 @@ engine::Size PartyDetailLayer::cellSize(engine::TableView* table) {
 
 std::unique_ptr<engine::TableCell> PartyDetailLayer::makeCell(engine::TableView* table,
                                                               std::ptrdiff_t idx) {
-  std::unique_ptr<PartyDetailRow> row;
-  if (std::unique_ptr<engine::TableCell> reused = table->reuseCell()) {
-    if (dynamic_cast<PartyDetailRow*>(reused.get()))
-      row.reset(static_cast<PartyDetailRow*>(reused.release()));
-  }
+  std::unique_ptr<PartyDetailRow> row = table->reuseCellAs<PartyDetailRow>();
   if (!row) row = PartyDetailRow::create();
   const int attribute = static_cast<int>(idx) + 1;
   MonsterData& monsters = MonsterData::getInstance();

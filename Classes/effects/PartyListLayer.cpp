@@ -76,11 +76,7 @@ engine::Size PartyListLayer::cellSize(engine::TableView* table) {
 
 std::unique_ptr<engine::TableCell> PartyListLayer::makeCell(engine::TableView* table,
                                                             std::ptrdiff_t idx) {
-  std::unique_ptr<PartyListCell> cell;
-  if (std::unique_ptr<engine::TableCell> reused = table->reuseCell()) {
-    if (dynamic_cast<PartyListCell*>(reused.get()))
-      cell.reset(static_cast<PartyListCell*>(reused.release()));
-  }
+  std::unique_ptr<PartyListCell> cell = table->reuseCellAs<PartyListCell>();
   if (!cell) {
     cell = PartyListCell::create({[this](int attribute) { openCompanions(attribute); },
                                   [this](const std::string& partyId) { openDetail(partyId); }});

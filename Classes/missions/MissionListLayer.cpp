@@ -11,18 +11,6 @@
 #include "missions/MissionListCell.h"
 #include "shop/MovieRewordPanel.h"
 
-namespace {
-
-// The table's left edge, from the screen's centre: 4 points in from the
-// window's left edge.
-constexpr float kTableInset = 4.0f;
-
-float windowWidth() {
-  return engine::SceneRunner::getInstance().designSize().width;
-}
-
-}  // namespace
-
 std::unique_ptr<MissionListLayer> MissionListLayer::create(MainScene* scene) {
   auto layer = std::make_unique<MissionListLayer>();
   layer->scene_ = scene;
@@ -37,13 +25,7 @@ MissionListLayer::~MissionListLayer() {
 bool MissionListLayer::init() {
   if (!initSubScreen(kTag)) return false;
   panel_ = MovieRewordPanel::addTo(*this, MovieRewordScreen::MissionList);
-  const float bottom = -getContentSize().height / 2;
-  auto table = engine::TableView::create(nullptr, {windowWidth(), panel_->bottom() - bottom});
-  table->setFillOrder(engine::TableView::FillOrder::TopDown);
-  table->setPosition(-windowWidth() / 2 + kTableInset, bottom);
-  table_ = addChild(std::move(table));
-  table_->setSource(this);
-  table_->reload();
+  table_ = panel_->addListBelow(*this, this);
   return true;
 }
 
@@ -63,13 +45,8 @@ std::string MissionListLayer::missionIdAt(std::ptrdiff_t idx) const {
 
 std::unique_ptr<engine::TableCell> MissionListLayer::makeCell(engine::TableView* table,
                                                               std::ptrdiff_t idx) {
-  std::unique_ptr<engine::TableCell> reused = table->reuseCell();
-  std::unique_ptr<MissionListCell> cell(dynamic_cast<MissionListCell*>(reused.get()));
-  if (cell) {
-    reused.release();
-  } else {
-    cell = MissionListCell::create();
-  }
+  std::unique_ptr<MissionListCell> cell = table->reuseCellAs<MissionListCell>();
+  if (!cell) cell = MissionListCell::create();
   const std::string id = missionIdAt(idx);
   if (!cell->fill(id, [this, idx] { collect(idx); }) && reportedRows_.insert(id).second)
     engine::logWarning("mission list: row " + std::to_string(idx) + " (mission \"" + id +

@@ -144,13 +144,8 @@ MixItemListLayer::Row MixItemListLayer::rowAt(std::ptrdiff_t idx) const {
 
 std::unique_ptr<engine::TableCell> MixItemListLayer::makeCell(engine::TableView* table,
                                                               std::ptrdiff_t idx) {
-  std::unique_ptr<engine::TableCell> reused = table->reuseCell();
-  std::unique_ptr<MixItemListLayerRow> cell(dynamic_cast<MixItemListLayerRow*>(reused.get()));
-  if (cell) {
-    reused.release();
-  } else {
-    cell = MixItemListLayerRow::create();
-  }
+  std::unique_ptr<MixItemListLayerRow> cell = table->reuseCellAs<MixItemListLayerRow>();
+  if (!cell) cell = MixItemListLayerRow::create();
   const Row row = rowAt(idx);
   const auto kind =
       tab_ == kSellTab ? MixItemListLayerRow::Kind::Sell : MixItemListLayerRow::Kind::Recipe;

@@ -147,9 +147,7 @@ std::unique_ptr<engine::TableCell> CharaListLayer::makeCell(engine::TableView* t
                                                             std::ptrdiff_t idx) {
   const engine::ValueVector& roster = CharaData::getInstance().getCharaList();
   if (idx < 0 || idx >= static_cast<std::ptrdiff_t>(roster.size())) return nullptr;
-  std::unique_ptr<engine::TableCell> reused = table->reuseCell();
-  std::unique_ptr<CharaListRow> row(dynamic_cast<CharaListRow*>(reused.get()));
-  if (row) reused.release();
+  std::unique_ptr<CharaListRow> row = table->reuseCellAs<CharaListRow>();
   if (!row) row = CharaListRow::create(visibleSize().width);
   const engine::ValueMap& entry = roster[static_cast<size_t>(idx)].asMap();
   if (!row->show(entry, [this](CharaListRow* tapped) { purchase(tapped); })) {

@@ -252,13 +252,7 @@ engine::Size MagicListLayer::cellSize(engine::TableView* table) {
 std::unique_ptr<engine::TableCell> MagicListLayer::makeCell(engine::TableView* table,
                                                             std::ptrdiff_t idx) {
   std::unique_ptr<MagicListCell> cell;
-  if (table) {
-    std::unique_ptr<engine::TableCell> reused = table->reuseCell();
-    if (auto* row = dynamic_cast<MagicListCell*>(reused.get())) {
-      reused.release();
-      cell.reset(row);
-    }
-  }
+  if (table) cell = table->reuseCellAs<MagicListCell>();
   if (!cell) cell = MagicListCell::create(cellSize(table).width);
 
   const engine::ValueVector& entries = MagicData::getInstance().getItemList();

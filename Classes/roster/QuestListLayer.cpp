@@ -174,13 +174,8 @@ engine::Size QuestListLayer::cellSize(engine::TableView*) {
 
 std::unique_ptr<engine::TableCell> QuestListLayer::makeCell(engine::TableView* table,
                                                             std::ptrdiff_t idx) {
-  std::unique_ptr<engine::TableCell> reused = table->reuseCell();
-  std::unique_ptr<QuestListRow> row(dynamic_cast<QuestListRow*>(reused.get()));
-  if (row) {
-    (void)reused.release();
-  } else {
-    row = QuestListRow::create(this);
-  }
+  std::unique_ptr<QuestListRow> row = table->reuseCellAs<QuestListRow>();
+  if (!row) row = QuestListRow::create(this);
   row->setContentSize(cellSize(table));
   row->build(idx);
   return row;

@@ -110,6 +110,20 @@ float MovieRewordPanel::bottom() const {
   return button->getPositionY() - button->getContentSize().height * button->getAnchorPoint().y;
 }
 
+engine::TableView* MovieRewordPanel::addListBelow(engine::Node& screen,
+                                                  engine::TableSource* source) const {
+  constexpr float kInset = 4.0f;
+  const float width = engine::SceneRunner::getInstance().designSize().width;
+  const float lower = -screen.getContentSize().height / 2;
+  auto table = engine::TableView::create(nullptr, {width, bottom() - lower});
+  table->setFillOrder(engine::TableView::FillOrder::TopDown);
+  table->setPosition(-width / 2 + kInset, lower);
+  engine::TableView* added = screen.addChild(std::move(table));
+  added->setSource(source);
+  added->reload();
+  return added;
+}
+
 const MovieRewordPanel::VideoButton& MovieRewordPanel::slot(ztMovieRewordType type) const {
   return type == ztMovieRewordTypeCoin ? coin_ : gem_;
 }

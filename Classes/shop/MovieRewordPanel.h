@@ -26,6 +26,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/TableView.h"
 #include "shop/ztMovieRewordType.h"
 
 // The screens that carry the panel; each has its own icon and line.
@@ -44,6 +45,10 @@ class MovieRewordPanel : public engine::Node {
   // The lower edge of the video buttons, in the screen's space: a list shown
   // under the panel starts there.
   float bottom() const;
+  // Adds to `screen` the list shown under the panel: a table filled from the
+  // top, from the screen's lower edge up to the panel, the window's width, 4
+  // points in from the left. Loaded from `source` at once.
+  engine::TableView* addListBelow(engine::Node& screen, engine::TableSource* source) const;
 
   MovieRewordScreen screen() const { return screen_; }
   engine::Sprite* icon() const { return icon_; }

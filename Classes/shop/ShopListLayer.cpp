@@ -13,10 +13,6 @@
 
 namespace {
 
-// The table's left edge, from the screen's centre: 4 points in from the
-// window's left edge.
-constexpr float kTableInset = 4.0f;
-
 // Places inside the row, from its lower left corner.
 constexpr const char* kBackground = "bord_1.png";
 constexpr engine::Point kPictureAt{5.0f, 5.0f};
@@ -28,10 +24,6 @@ constexpr float kInfoSize = 8.0f;
 constexpr const char* kBuyButton = "btn_1.png";
 constexpr engine::Point kButtonAt{240.0f, 24.0f};
 constexpr float kPriceSize = 13.0f;
-
-float windowWidth() {
-  return engine::SceneRunner::getInstance().designSize().width;
-}
 
 std::string textOf(const engine::ValueMap& product, const char* key) {
   return engine::valueAt(product, key).asString();
@@ -136,13 +128,7 @@ ShopListLayer::~ShopListLayer() {
 bool ShopListLayer::init() {
   if (!initSubScreen(kTag)) return false;
   panel_ = MovieRewordPanel::addTo(*this, MovieRewordScreen::Shop);
-  const float bottom = -getContentSize().height / 2;
-  auto table = engine::TableView::create(nullptr, {windowWidth(), panel_->bottom() - bottom});
-  table->setFillOrder(engine::TableView::FillOrder::TopDown);
-  table->setPosition(-windowWidth() / 2 + kTableInset, bottom);
-  table_ = addChild(std::move(table));
-  table_->setSource(this);
-  table_->reload();
+  table_ = panel_->addListBelow(*this, this);
   return true;
 }
 
@@ -160,13 +146,8 @@ engine::Size ShopListLayer::cellSize(engine::TableView* table) {
 
 std::unique_ptr<engine::TableCell> ShopListLayer::makeCell(engine::TableView* table,
                                                            std::ptrdiff_t idx) {
-  std::unique_ptr<engine::TableCell> reused = table->reuseCell();
-  std::unique_ptr<ShopListCell> cell(dynamic_cast<ShopListCell*>(reused.get()));
-  if (cell) {
-    reused.release();
-  } else {
-    cell = ShopListCell::create();
-  }
+  std::unique_ptr<ShopListCell> cell = table->reuseCellAs<ShopListCell>();
+  if (!cell) cell = ShopListCell::create();
   const engine::ValueVector& products = ShopData::getInstance().getShopDataList();
   static const engine::ValueMap kNone;
   const engine::ValueMap& product = idx >= 0 && static_cast<size_t>(idx) < products.size()

@@ -106,6 +106,13 @@ class TableView : public ScrollView {
   TableCell* cellAt(std::ptrdiff_t idx) const;
   // A cell that left the view, or null.
   std::unique_ptr<TableCell> reuseCell();
+  // A spare cell made as a T, or null; a spare of another kind is dropped.
+  template <typename T>
+  std::unique_ptr<T> reuseCellAs() {
+    std::unique_ptr<TableCell> reused = reuseCell();
+    if (!dynamic_cast<T*>(reused.get())) return nullptr;
+    return std::unique_ptr<T>(static_cast<T*>(reused.release()));
+  }
   std::ptrdiff_t loadedCellCount() const { return count_; }
   // Where cell idx's lower left corner sits in the container.
   Point offsetOfCell(std::ptrdiff_t idx) const;

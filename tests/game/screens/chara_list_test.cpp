@@ -330,7 +330,9 @@ TEST_P(CharaListInitialScrollTest, ThePurchaseRowIsInViewWhenTheListOpens) {
   open();
   ASSERT_NE(table(), nullptr);
   EXPECT_TRUE(fullyInView(c.firstInView));
-  if (c.firstInView > 0) EXPECT_FALSE(fullyInView(c.firstInView - 1)) << "the row above it";
+  if (c.firstInView > 0) {
+    EXPECT_FALSE(fullyInView(c.firstInView - 1)) << "the row above it";
+  }
   EXPECT_TRUE(fullyInView(c.target));
   EXPECT_EQ(shownRow(c.target).isPurchaseRow(), c.complete < kHeroes);
 }

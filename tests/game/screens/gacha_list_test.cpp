@@ -506,7 +506,9 @@ TEST_F(GachaListTest, AnElevenFoldDrawStepsThroughElevenResultsAndChoosesTheFirs
   bool rareAmongTen = false;
   for (size_t i = 0; i < 10; ++i)
     rareAmongTen = rareAmongTen || drawn.stars[i] > 3;
-  if (!rareAmongTen) EXPECT_GE(drawn.stars[10], 4);
+  if (!rareAmongTen) {
+    EXPECT_GE(drawn.stars[10], 4);
+  }
 
   ASSERT_TRUE(stepUntil([&] { return balls->ballsStarted(); }));
   size_t ballCount = 0;

@@ -246,8 +246,9 @@ TEST_P(ItemBuyTest, BuysTheFirstAffordableItemInItsCurrency) {
   const engine::ValueVector& items = ItemData::getInstance().getItemList();
   for (std::ptrdiff_t i = 0; i < c.row; ++i) {
     const engine::ValueMap& entry = items[static_cast<size_t>(i)].asMap();
-    if (c.firstOfAll || engine::valueAt(entry, "next_item_get_currency_id").asInt() == c.currency)
+    if (c.firstOfAll || engine::valueAt(entry, "next_item_get_currency_id").asInt() == c.currency) {
       EXPECT_FALSE(ItemListCell::canPay(entry)) << "row " << i;
+    }
   }
   ASSERT_NE(reachButton(c.row), nullptr);
   const std::string price = priceOf(c.id, 1);
