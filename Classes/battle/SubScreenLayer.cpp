@@ -1,5 +1,7 @@
 #include "battle/SubScreenLayer.h"
 
+#include <algorithm>
+
 #include <string>
 
 #include "battle/SubScreens.h"
@@ -61,4 +63,15 @@ void SubScreenLayer::stopListening() {
   if (listener_ == 0) return;
   engine::EventDispatcher::getInstance().removeListener(listener_);
   listener_ = 0;
+}
+
+bool SubScreenLayer::closedAlone() const {
+  // A screen taken off its parent has already left the parent's children
+  // when it exits; one exiting with the whole scene has not.
+  const engine::Node* parent = getParent();
+  if (!parent) return true;
+  const auto& siblings = parent->getChildren();
+  return std::none_of(
+      siblings.begin(), siblings.end(),
+      [this](const std::unique_ptr<engine::Node>& child) { return child.get() == this; });
 }

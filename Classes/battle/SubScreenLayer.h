@@ -40,6 +40,9 @@ class SubScreenLayer : public engine::Layer {
  protected:
   // A reincarnation has begun; the base stops the per-frame update.
   virtual void reincarnationStarted();
+  // In onExit: whether the screen alone is leaving (another page was opened),
+  // not the whole scene with it.
+  bool closedAlone() const;
 
  private:
   void stopListening();

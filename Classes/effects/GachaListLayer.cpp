@@ -261,17 +261,6 @@ void GachaListLayer::reincarnationStarted() {
   cutShortAnimation(false);
 }
 
-bool GachaListLayer::closedAlone() const {
-  // A screen taken off its parent has already left the parent's children
-  // when it exits; one exiting with the whole scene has not.
-  const engine::Node* parent = getParent();
-  if (!parent) return true;
-  const auto& siblings = parent->getChildren();
-  return std::none_of(
-      siblings.begin(), siblings.end(),
-      [this](const std::unique_ptr<engine::Node>& child) { return child.get() == this; });
-}
-
 void GachaListLayer::eventHandler(const std::string& name) {
   if (name != kReloadEvent) return;
   // A draw whose animation is over leaves its empty host behind.

@@ -105,8 +105,6 @@ class GachaListLayer : public SubScreenLayer,
   // Removes the animation of a draw that is over (or is being cut short).
   void dropAnimation();
   void cutShortAnimation(bool sceneStays);
-  // Whether the screen is leaving on its own, its parent staying.
-  bool closedAlone() const;
   void choose(GachaListCell* cell);
 
   engine::Button* singleButton_ = nullptr;  // children

@@ -248,14 +248,3 @@ void MixItemListLayer::reincarnationStarted() {
   SubScreenLayer::reincarnationStarted();
   closeSteps(false);
 }
-
-bool MixItemListLayer::closedAlone() const {
-  // A screen taken off its parent has already left the parent's children
-  // when it exits; one exiting with the whole scene has not.
-  const engine::Node* parent = getParent();
-  if (!parent) return true;
-  const auto& siblings = parent->getChildren();
-  return std::none_of(
-      siblings.begin(), siblings.end(),
-      [this](const std::unique_ptr<engine::Node>& child) { return child.get() == this; });
-}

@@ -86,7 +86,6 @@ class MixItemListLayer : public SubScreenLayer, public engine::TableSource {
   void quickMix(std::ptrdiff_t idx, const Row& row);
   void openSteps(const Row& row);
   void closeSteps(bool sceneStays);
-  bool closedAlone() const;
 
   int tab_ = kSellTab;
   engine::TableView* table_ = nullptr;  // child
