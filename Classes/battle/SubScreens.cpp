@@ -1,20 +1,18 @@
 #include "battle/SubScreens.h"
 
-#include "battle/FramedSubScreen.h"
-// screen includes: one line per screen, kept in page order
-#include "roster/QuestListLayer.h"
+#include "arena/BattleListLayer.h"
+#include "battle/StatusListLayer.h"
+#include "effects/CosplayListLayer.h"
+#include "effects/GachaListLayer.h"
+#include "effects/ItemListLayer.h"
+#include "effects/PartyListLayer.h"
+#include "missions/MissionListLayer.h"
+#include "mixing/MixItemListLayer.h"
 #include "roster/CharaListLayer.h"
 #include "roster/MagicListLayer.h"
-#include "effects/ItemListLayer.h"
-#include "shop/ShopListLayer.h"  // page 5
-#include "battle/StatusListLayer.h"
-#include "effects/CosplayListLayer.h"  // page 7
-#include "arena/BattleListLayer.h"  // page 8
-#include "shop/HelpLayer.h"  // page 9
-#include "effects/GachaListLayer.h"
-#include "missions/MissionListLayer.h"
-#include "effects/PartyListLayer.h"  // page 13
-#include "mixing/MixItemListLayer.h"  // page 14
+#include "roster/QuestListLayer.h"
+#include "shop/HelpLayer.h"
+#include "shop/ShopListLayer.h"
 
 namespace {
 
@@ -62,23 +60,21 @@ std::string subScreenFrameImage(int tag) {
 
 std::unique_ptr<SubScreenLayer> createSubScreen(ZTMenuType page, MainScene* scene,
                                                 ZtMonsterAttributeType attribute) {
-  (void)scene, (void)attribute;
   switch (page) {
-    case ZTMenuTypeQuest: return QuestListLayer::create(scene);  // page 1
+    case ZTMenuTypeQuest: return QuestListLayer::create(scene);
     case ZTMenuTypeChara: return CharaListLayer::create(scene);
     case ZTMenuTypeMagic: return MagicListLayer::create(scene);
     case ZTMenuTypeItem: return ItemListLayer::create(scene);
-    case ZTMenuTypeShop: return ShopListLayer::create(scene);  // page 5
+    case ZTMenuTypeShop: return ShopListLayer::create(scene);
     case ZTMenuTypeStatus: return StatusListLayer::create();
-    case ZTMenuTypeCosplay: return CosplayListLayer::create(scene, attribute);  // page 7
-    case ZTMenuTypeBattle: return BattleListLayer::create(scene);  // page 8
-    case ZTMenuTypeHelp: return HelpLayer::create(scene);  // page 9
+    case ZTMenuTypeCosplay: return CosplayListLayer::create(scene, attribute);
+    case ZTMenuTypeBattle: return BattleListLayer::create(scene);
+    case ZTMenuTypeHelp: return HelpLayer::create(scene);
     case ZTMenuTypeReincarnation: return MagicListLayer::create(scene);
-    case ZTMenuTypeGacha: return GachaListLayer::create(scene);  // page 11
+    case ZTMenuTypeGacha: return GachaListLayer::create(scene);
     case ZTMenuTypeMission: return MissionListLayer::create(scene);
-    case ZTMenuTypeParty: return PartyListLayer::create(scene);  // page 13
-    case ZTMenuTypeMixItem: return MixItemListLayer::create(scene);  // page 14
-    default: break;
+    case ZTMenuTypeParty: return PartyListLayer::create(scene);
+    case ZTMenuTypeMixItem: return MixItemListLayer::create(scene);
+    default: return nullptr;
   }
-  return FramedSubScreen::create(page);
 }

@@ -1,7 +1,6 @@
 // The menu pages and their sub-screens: which tag each page's screen carries,
 // which frame image a screen tag shows, and the one place that makes the
 // screen of a page. Pages 3 and 10 share the reincarnation screen (tag 502).
-// Every page whose screen is not built yet gets a FramedSubScreen.
 #pragma once
 
 #include <memory>
