@@ -57,8 +57,10 @@ struct Kit {
       const struct {
         const char* text;
         float cx, cy;
-      } captions[] = {{"ステージ", 90, 28}, {"攻撃力", 390, 28},
-                      {"クエスト収入", 90, 86}, {"撃破ゴールド", 390, 86}};
+      } captions[] = {{"ステージ", 90, 28},
+                      {"攻撃力", 390, 28},
+                      {"クエスト収入", 90, 86},
+                      {"撃破ゴールド", 390, 86}};
       for (const auto& caption : captions)
         drawWords(c, f, caption.text, 22.0f, caption.cx, caption.cy, 130.0f, kCream);
     };

@@ -31,8 +31,8 @@
 #include "roster/MagicListCell.h"
 #include "roster/MagicListLayer.h"
 #include "roster/MagicListTips.h"
-#include "shop/GemShortageLayer.h"
 #include "roster/ReincrnationInfoLayer.h"
+#include "shop/GemShortageLayer.h"
 #include "state/AppData.h"
 #include "state/Reincarnation.h"
 
