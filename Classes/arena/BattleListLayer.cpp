@@ -18,6 +18,7 @@
 #include "engine/scene/Sprite.h"
 #include "frame/Common.h"
 #include "frame/GameLabel.h"
+#include "frame/PictureButton.h"
 #include "frame/Sound.h"
 #include "frame/UserDefaultKeys.h"
 #include "frame/ZTNative.h"
@@ -46,17 +47,10 @@ int64_t now() {
   return engine::Clock::current().nowSeconds();
 }
 
-std::unique_ptr<engine::Sprite> tinted(const std::string& file, engine::Rgb tint) {
-  auto sprite = engine::Sprite::create(file);
-  sprite->setColor(tint);
-  return sprite;
-}
-
 // A picture button: darker while pressed, grey while disabled.
 std::unique_ptr<engine::NodeItem> pictureButton(const std::string& file,
                                                 engine::MenuItem::Callback callback) {
-  return engine::NodeItem::create(engine::Sprite::create(file), tinted(file, kPressedTint),
-                                  tinted(file, kDisabledTint), std::move(callback));
+  return picture_button::make(file, std::move(callback), kPressedTint, kDisabledTint);
 }
 
 // Applies a week's settlement when its screen is gone: the reward is credited

@@ -11,6 +11,7 @@
 #include "frame/Bigint.h"
 #include "frame/Common.h"
 #include "frame/GameLabel.h"
+#include "frame/PictureButton.h"
 #include "roster/MagicListCell.h"
 #include "roster/MagicListTips.h"
 #include "roster/ReincrnationInfoLayer.h"
@@ -39,19 +40,6 @@ constexpr float kTableFromLeft = 4;
 constexpr float kDefaultTipSize = 8;
 // Above the tab bar and the header, so the confirmation shuts off the scene.
 constexpr int kInfoZOrder = 1000;
-
-constexpr engine::Rgb kPressedTint{200, 200, 200};
-constexpr engine::Rgb kDisabledTint{110, 110, 110};
-
-std::unique_ptr<engine::NodeItem> imageButton(const std::string& file,
-                                              engine::MenuItem::Callback callback) {
-  auto pressed = engine::Sprite::create(file);
-  pressed->setColor(kPressedTint);
-  auto disabled = engine::Sprite::create(file);
-  disabled->setColor(kDisabledTint);
-  return engine::NodeItem::create(engine::Sprite::create(file), std::move(pressed),
-                                  std::move(disabled), std::move(callback));
-}
 
 float visibleWidth() {
   return engine::SceneRunner::getInstance().designSize().width;
@@ -100,11 +88,11 @@ void MagicListLayer::buildHeader() {
 
 void MagicListLayer::buildButtons() {
   const float y = getContentSize().height / 2 - kButtonsBelowTop;
-  auto normal = imageButton(kNormalImage, [this](engine::MenuItem*) { showInfo(false); });
+  auto normal = picture_button::make(kNormalImage, [this](engine::MenuItem*) { showInfo(false); });
   const float normalX = visibleWidth() / 2 - kNormalLeftOfCentre;
   normal->setPosition(normalX, y);
   const float width = normal->getContentSize().width;
-  auto special = imageButton(kSpecialImage, [this](engine::MenuItem*) { showInfo(true); });
+  auto special = picture_button::make(kSpecialImage, [this](engine::MenuItem*) { showInfo(true); });
   special->setPosition(normalX + width, y);
   auto menu = engine::Menu::create();
   normalButton_ = menu->addItem(std::move(normal), 0, kNormalButtonTag);

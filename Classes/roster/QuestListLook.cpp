@@ -4,23 +4,17 @@
 #include <cstdio>
 
 #include "engine/scene/Sprite.h"
+#include "frame/PictureButton.h"
 
 namespace quest_list_look {
 
 namespace {
 constexpr engine::Rgb kPressedTint{255, 230, 190};
 constexpr engine::Rgb kDisabledTint{120, 120, 120};
-
-std::unique_ptr<engine::Node> tinted(engine::Rgb tint) {
-  auto image = engine::Sprite::create(kButtonImage);
-  image->setColor(tint);
-  return image;
-}
 }  // namespace
 
 std::unique_ptr<engine::NodeItem> makeButton() {
-  return engine::NodeItem::create(engine::Sprite::create(kButtonImage), tinted(kPressedTint),
-                                  tinted(kDisabledTint));
+  return picture_button::make(kButtonImage, nullptr, kPressedTint, kDisabledTint);
 }
 
 std::string picture(const std::string& quest_id) {

@@ -8,6 +8,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/SceneRunner.h"
 #include "frame/GameLabel.h"
+#include "frame/PictureButton.h"
 #include "frame/Sound.h"
 #include "state/AppData.h"
 
@@ -24,20 +25,6 @@ constexpr float kButtonY = 200;
 constexpr float kNoY = 160;
 constexpr float kAmountY = 250;
 constexpr float kAmountSize = 14;
-constexpr engine::Rgb kPressedTint{200, 200, 200};
-constexpr engine::Rgb kDisabledTint{110, 110, 110};
-
-// An image button whose pressed and disabled looks are the same picture,
-// darkened and greyed.
-std::unique_ptr<engine::NodeItem> imageButton(const std::string& file,
-                                              engine::MenuItem::Callback callback) {
-  auto pressed = engine::Sprite::create(file);
-  pressed->setColor(kPressedTint);
-  auto disabled = engine::Sprite::create(file);
-  disabled->setColor(kDisabledTint);
-  return engine::NodeItem::create(engine::Sprite::create(file), std::move(pressed),
-                                  std::move(disabled), std::move(callback));
-}
 
 // The whole crystals of a reward as "%d個" shows them.
 std::string amountText(double crystals) {
@@ -72,9 +59,10 @@ void ReincrnationInfoLayer::build() {
   specialAmount->setPosition(width / 2 + kButtonFromCentre, kAmountY);
   specialAmount_ = popup->addChild(std::move(specialAmount));
 
-  auto normal = imageButton(kNormalImage, [this](engine::MenuItem*) { onNormal(); });
+  auto normal = picture_button::make(kNormalImage, [this](engine::MenuItem*) { onNormal(); });
   normal->setPosition(width / 2 - kButtonFromCentre, kButtonY);
-  auto specialButton = imageButton(kSpecialImage, [this](engine::MenuItem*) { onSpecial(); });
+  auto specialButton =
+      picture_button::make(kSpecialImage, [this](engine::MenuItem*) { onSpecial(); });
   specialButton->setPosition(width / 2 + kButtonFromCentre, kButtonY);
   auto no = engine::ImageItem::create(kNoImage, kNoImage, [this](engine::MenuItem*) { close(); });
   no->setPosition(width / 2, kNoY);
