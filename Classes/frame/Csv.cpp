@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -193,29 +194,56 @@ bool matchesManifest(const std::string& folder, bool downloaded, const std::stri
   return false;
 }
 
+// A path in one spelling, so that the folder a table was found in can be
+// told whatever way a root or the writable directory was written: "." and
+// ".." steps, doubled and trailing "/" are taken out, and symbolic links of
+// the part that exists are followed.
+std::string normalPath(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path normal = fs::weakly_canonical(fs::path(path), error);
+  if (error) normal = fs::path(path).lexically_normal();
+  std::string text = normal.string();
+  while (text.size() > 1 && text.back() == '/')
+    text.pop_back();
+  return text;
+}
+
+// The path of `file` inside `folder` (both normal), or nullopt when it lies
+// elsewhere.
+std::optional<std::string> pathInside(const std::string& file, const std::string& folder) {
+  if (file.size() <= folder.size() + 1 || file.compare(0, folder.size(), folder) != 0 ||
+      file[folder.size()] != '/')
+    return std::nullopt;
+  return file.substr(folder.size() + 1);
+}
+
 // A table's text through the search paths, refused when its bytes are not
-// those its manifest lists; a downloaded table refused so gives way to the
-// packaged copy.
+// those the manifest of the folder it came from lists; a downloaded table
+// refused so gives way to the packaged copy.
 std::optional<std::string> readTable(const std::string& path) {
   auto& files = engine::Files::getInstance();
   const std::string resolved = files.resolve(path);
   if (resolved.empty()) return std::nullopt;
-  std::optional<std::string> text = files.readText(resolved);
+  // Read in the normal spelling: the file utilities refuse a path with "..".
+  const std::string file = normalPath(resolved);
+  std::optional<std::string> text = files.readText(file);
   if (!text) return std::nullopt;
-  const std::string downloads = downloadedContentFolder(files.writableDir());
-  if (resolved.rfind(downloads + "/", 0) == 0) {
-    if (matchesManifest(downloads, true, path, *text)) return text;
+  const std::string downloads = normalPath(downloadedContentFolder(files.writableDir()));
+  if (std::optional<std::string> inside = pathInside(file, downloads)) {
+    if (matchesManifest(downloads, true, *inside, *text)) return text;
   } else {
     for (const std::string& root : files.getContentRoots()) {
-      if (resolved == root + "/" + path) {
-        return matchesManifest(root, false, path, *text) ? text : std::nullopt;
-      }
+      const std::string folder = normalPath(root);
+      if (pathInside(file, folder) == path)
+        return matchesManifest(folder, false, path, *text) ? text : std::nullopt;
     }
     return text;
   }
   for (const std::string& root : files.getContentRoots()) {
-    std::optional<std::string> packaged = files.readText(root + "/" + path);
-    if (packaged && matchesManifest(root, false, path, *packaged)) return packaged;
+    const std::string folder = normalPath(root);
+    std::optional<std::string> packaged = files.readText(folder + "/" + path);
+    if (packaged && matchesManifest(folder, false, path, *packaged)) return packaged;
   }
   return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/event/MainThreadQueue.h"
 #include "engine/net/ContentStore.h"
+#include "engine/net/UrlEscape.h"
 
 namespace engine {
 
@@ -22,9 +23,12 @@ std::string folderOf(const std::string& url) {
   return slash == std::string::npos ? url + "/" : url.substr(0, slash + 1);
 }
 
-std::string join(const std::string& base, const std::string& path) {
-  if (!base.empty() && base.back() == '/') return base + path;
-  return base + "/" + path;
+// The address of an asset: its path is file names, not URL syntax, so a
+// space, "#", "?", "%" or a non-ASCII letter in a name is escaped.
+std::string assetUrl(const std::string& base, const std::string& path) {
+  const std::string escaped = percentEncodePath(path);
+  if (!base.empty() && base.back() == '/') return base + escaped;
+  return base + "/" + escaped;
 }
 
 }  // namespace
@@ -148,7 +152,8 @@ bool ContentUpdater::downloadAll(const Manifest& next, const std::vector<Manifes
     control.timeouts = config_.timeouts;
     control.cancel = &cancel_;
     control.onBytes = progress;
-    DownloadResult result = downloadAsset(join(next.baseUrl, asset.path), asset, target, control);
+    DownloadResult result =
+        downloadAsset(assetUrl(next.baseUrl, asset.path), asset, target, control);
     if (result.status == DownloadStatus::Ok) {
       report({Kind::AssetUpdated, 0, asset.path, "", next.contentVersion});
       continue;

@@ -27,4 +27,17 @@ std::string percentEncode(std::string_view value) {
   return out;
 }
 
+std::string percentEncodePath(std::string_view path) {
+  std::string out;
+  out.reserve(path.size());
+  size_t start = 0;
+  while (true) {
+    const size_t slash = path.find('/', start);
+    out += percentEncode(path.substr(start, slash - start));
+    if (slash == std::string_view::npos) return out;
+    out += '/';
+    start = slash + 1;
+  }
+}
+
 }  // namespace engine

@@ -11,4 +11,9 @@ namespace engine {
 
 std::string percentEncode(std::string_view value);
 
+// A relative path placed in a URL: each "/"-separated piece is encoded as
+// above and the separators are kept, so "csv/a b#1.csv" becomes
+// "csv/a%20b%231.csv" and names the same file on the server.
+std::string percentEncodePath(std::string_view path);
+
 }  // namespace engine

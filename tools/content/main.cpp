@@ -7,9 +7,15 @@
 //
 // Writes the packaged manifest, CONTENT_DIR/res/local.manifest, listing the
 // master tables with their digests; run it whenever a table changes.
+//
+// zentrel-content serve OUT_DIR [--port P] [--rate BYTES_PER_SECOND]
+//
+// Serves a published folder on 127.0.0.1 (loopback only) until Ctrl-C, to
+// try an update on this machine; --rate sends the files slowly.
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "ContentServe.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/net/ContentPublish.h"
 
@@ -48,8 +54,18 @@ int main(int argc, char** argv) {
   package->add_option("--version", packageVersion, "the packaged content version")
       ->required()
       ->check(CLI::NonNegativeNumber);
+  CLI::App* serve = app.add_subcommand("serve", "serve a published folder on 127.0.0.1");
+  ServeOptions serving;
+  serve->add_option("OUT_DIR", serving.folder, "the published folder")
+      ->required()
+      ->check(CLI::ExistingDirectory);
+  serve->add_option("--port", serving.port, "the port (0: a free one)")
+      ->check(CLI::Range(0, 65535));
+  serve->add_option("--rate", serving.bytesPerSecond,
+                    "bytes a second for each file (0: full speed)");
   CLI11_PARSE(app, argc, argv);
   if (package->parsed()) return packageTables(packageDir, packageVersion);
+  if (serve->parsed()) return serveContent(serving);
   engine::PublishResult result = engine::publishContent(contentDir, outDir, version);
   if (!result.ok) {
     std::cerr << "zentrel-content: " << result.error << "\n";

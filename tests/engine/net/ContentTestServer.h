@@ -1,13 +1,18 @@
 // A static content server on loopback for the updater's tests: serves a
 // folder made by publishContent, answers range requests, and can be told to
-// cut a file off, fail with HTTP 500 or serve other bytes for a path.
+// cut a file off, fail with HTTP 500, serve other bytes for a path, or send
+// files slowly in blocks (counting the bytes of files it has sent).
 #pragma once
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Files.h"
@@ -45,6 +50,15 @@ class ContentTestServer {
     std::lock_guard<std::mutex> lock(mutex_);
     overrides_[path] = std::move(body);
   }
+  // Every file but the manifest goes out `blockBytes` at a time with a pause
+  // after each block, so a client sees its progress in many steps.
+  void sendSlowly(size_t blockBytes, std::chrono::milliseconds pause) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    slowBlock_ = blockBytes;
+    slowPause_ = pause;
+  }
+  // Bytes of slowly sent files handed to the connection so far.
+  uint64_t slowBytesSent() const { return slowSent_.load(); }
   // "path" or "path Range-header" for every request, in order.
   std::vector<std::string> requests() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -84,6 +98,20 @@ class ContentTestServer {
                                     });
       return;
     }
+    if (slowBlock_ > 0 && path != "manifest.json") {
+      const size_t block = slowBlock_;
+      const auto pause = slowPause_;
+      response.set_content_provider(
+          body.size(), "application/octet-stream",
+          [this, body, block, pause](size_t offset, size_t length, httplib::DataSink& sink) {
+            const size_t bytes = std::min(block, length);
+            if (!sink.write(body.data() + offset, bytes)) return false;
+            slowSent_ += bytes;
+            std::this_thread::sleep_for(pause);
+            return true;
+          });
+      return;
+    }
     response.set_content(body, "application/octet-stream");
   }
 
@@ -93,6 +121,9 @@ class ContentTestServer {
   std::map<std::string, std::string> overrides_;
   bool fail500_ = false;
   bool failFiles500_ = false;
+  size_t slowBlock_ = 0;
+  std::chrono::milliseconds slowPause_{0};
+  std::atomic<uint64_t> slowSent_{0};
   std::vector<std::string> requests_;
   TestHttpServer server_;  // last: stopped before the state it uses goes
 };

@@ -104,6 +104,24 @@ TEST_F(ContentUpdateTest, AFirstUpdateTakesTheNewVersionWhole) {
   EXPECT_EQ(updated, 1);
 }
 
+// File names are not URL syntax: each is asked for by its own name, however
+// it is spelt, and none is taken for a query, a fragment or an escape.
+TEST_F(ContentUpdateTest, FileNamesWithURLCharactersAreAskedForByTheirOwnName) {
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"images/a b.png", "space"},      {"images/no#1.png", "hash"},
+      {"images/why?.png", "question"},  {"csv/100%25.csv", "percent"},
+      {"images/位置.png", "non-ASCII"}, {"images/no", "a prefix of another name"},
+  };
+  publish(2, files);
+
+  ASSERT_EQ(update(), Kind::Finished);
+  auto requests = server_->requests();
+  for (const auto& [path, text] : files) {
+    EXPECT_EQ(inUse(path), text) << path;
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "2/" + path), 1) << path;
+  }
+}
+
 TEST_F(ContentUpdateTest, ALaterVersionReplacesTheOldAndRemovesWhatItNoLongerLists) {
   publish(2, {{"csv/hero.csv", "v2 heroes"}, {"images/old.png", "old"}});
   ASSERT_EQ(update(), Kind::Finished);

@@ -3,6 +3,7 @@
 // in without any download.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -114,6 +115,59 @@ TEST_F(ContentUpdateStartUpTest, TablesNotMatchingTheirManifestAreRefused) {
       ASSERT_EQ(rows.size(), 1u);
       EXPECT_EQ(Csv::cell(rows[0], "text"), c.expected);
     }
+  }
+}
+
+// The check applies to the folder a table came from however its path is
+// spelt: a root or a writable directory written with "./", "..", a doubled
+// or a trailing "/" is still the folder its manifest vouches for.
+TEST_F(ContentUpdateStartUpTest, TheDigestCheckHoldsHoweverTheFoldersAreSpelt) {
+  const std::string table = "notice\nid,text\n1,packaged\n";
+  const std::string downloaded = "notice\nid,text\n1,download\n";
+  auto listing = [](int64_t version, const std::string& text) {
+    engine::Manifest manifest;
+    manifest.contentVersion = version;
+    manifest.assets = {{"csv/notice.csv", text.size(), engine::sha256Hex(text)}};
+    return manifest;
+  };
+  std::filesystem::create_directories(root() + "/link_target");
+  std::filesystem::create_directory_symlink(contentRoot(), root() + "/content_link");
+  // How the content root and the writable directory are written.
+  const std::pair<std::string, std::string> spellings[] = {
+      {contentRoot() + "/", writable()},
+      {contentRoot() + "//", writable() + "/"},
+      {root() + "/./content", root() + "/./data/"},
+      {root() + "/link_target/../content", root() + "/link_target/../data/"},
+      {root() + "/content_link", writable()},
+  };
+  for (const auto& [contentSpelt, writableSpelt] : spellings) {
+    SCOPED_TRACE(contentSpelt + " | " + writableSpelt);
+    startWithPackagedVersion(1);
+    engine::Files::getInstance().setWritableDir(writableSpelt);
+    engine::Files::getInstance().setContentRoots({contentSpelt, ZENTREL_CONTENT_DIR});
+    writeContent("res/local.manifest", engine::writeManifest(listing(1, table)));
+    std::filesystem::remove_all(writable() + "assets");
+
+    // A packaged table altered after packaging is refused.
+    writeContent("csv/notice.csv", "notice\nid,text\n1,altered!\n");
+    configureSearchPaths();
+    Csv::forgetAll();
+    const size_t logged = logLines().size();
+    EXPECT_TRUE(Csv::load("notice").empty());
+    EXPECT_TRUE(std::any_of(logLines().begin() + logged, logLines().end(), [](const auto& line) {
+      return line.find("does not match its manifest's digest") != std::string::npos;
+    }));
+
+    // A download altered after its check gives way to the sound packaged copy.
+    writeContent("csv/notice.csv", table);
+    engine::ContentStore store(writable() + "assets");
+    writeFile(store.assetPath(2, "csv/notice.csv"), "notice\nid,text\n1,tampered\n");
+    ASSERT_TRUE(store.commit(listing(2, downloaded)));
+    configureSearchPaths();
+    Csv::forgetAll();
+    CsvTable rows = Csv::load("notice");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(Csv::cell(rows[0], "text"), "packaged");
   }
 }
 
