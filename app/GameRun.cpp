@@ -1,9 +1,14 @@
 #include "GameRun.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
+#include "DataSnapshot.h"
+#include "Replayer.h"
 #include "ScriptedInput.h"
 #include "engine/backend/headless/HeadlessLoop.h"
 #include "engine/backend/sdl/SdlRenderer.h"
@@ -11,12 +16,14 @@
 #include "engine/backend/sdl/SdlWindowLoop.h"
 #include "engine/backend/sdl/TtfTextRenderer.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Files.h"
 #include "engine/core/UserDefault.h"
 #include "engine/event/MainLoop.h"
 #include "engine/event/MainThreadQueue.h"
 #include "engine/scene/SceneRunner.h"
 #include "frame/GameApplication.h"
 #include "frame/SaveFile.h"
+#include "frame/SaveFlush.h"
 #include "frame/ZTResourceManager.h"
 
 namespace {
@@ -51,6 +58,54 @@ void returnToForeground(std::shared_ptr<WindowState> state) {
     engine::MainThreadQueue::getInstance().post([state] { returnToForeground(state); });
 }
 
+// The window's going away and coming back, as the loop reports them and as
+// a replay of a window run hands them on.
+Replayer::WindowHandlers windowHandlers(std::shared_ptr<WindowState> state) {
+  return {[state] {
+            state->minimized = true;
+            GameApplication::getInstance().applicationDidEnterBackground();
+          },
+          [state] {
+            state->minimized = false;
+            returnToForeground(state);
+          },
+          {}};
+}
+
+// The wall clock the write-behind of the saves paces itself by, in a
+// recorded or replayed run. It moves only between steps, in steps of 50 ms
+// of real time since the run began, and the record notes each move, so that
+// the replay writes its saves (and so their last good copies) at the same
+// steps as the run did.
+class RunWallClock {
+ public:
+  static constexpr double kResolution = 0.05;
+
+  void install() {
+    SaveFlush::setWallClockForTesting([this] { return now_; });
+  }
+  void remove() { SaveFlush::setWallClockForTesting(nullptr); }
+  void set(double seconds) { now_ = seconds; }
+  // Before each recorded step.
+  void sample(Recorder& recorder) {
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    const double seconds = std::floor(elapsed / kResolution) * kResolution;
+    if (seconds == now_) return;
+    now_ = seconds;
+    recorder.noteWall(seconds);
+  }
+
+ private:
+  double now_ = 0;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+RunWallClock& runWallClock() {
+  static RunWallClock clock;
+  return clock;
+}
+
 // What a run did: the exit code and the frames stepped.
 struct RunOutcome {
   int code = 0;
@@ -60,15 +115,29 @@ struct RunOutcome {
 RunOutcome runWindow(engine::SdlWindow& window, const GameRunOptions& options) {
   engine::SdlWindowLoop loop(window);
   auto state = std::make_shared<WindowState>();
-  loop.setLifecycleHandlers(
-      [state] {
-        state->minimized = true;
-        GameApplication::getInstance().applicationDidEnterBackground();
-      },
-      [state] {
-        state->minimized = false;
-        returnToForeground(state);
-      });
+  Replayer::WindowHandlers handlers = windowHandlers(state);
+  if (const std::shared_ptr<Recorder>& recorder = options.recorder) {
+    handlers.minimized = [recorder, minimized = handlers.minimized] {
+      recorder->noteWindow(true);
+      minimized();
+    };
+    handlers.restored = [recorder, restored = handlers.restored] {
+      recorder->noteWindow(false);
+      restored();
+    };
+    loop.setInputObserver(
+        [recorder](const engine::WindowInput& input) { recorder->noteWindowInput(input); });
+    // Each frame on the run's own clock, set to the real time as the frame
+    // begins: a replay sets it to the very same value.
+    loop.setStepper([recorder, clock = options.clock, start = options.start](double dt) {
+      const double offset = engine::SystemClock().now() - start;
+      clock->set(start + offset);
+      runWallClock().sample(*recorder);
+      engine::MainLoop::getInstance().step(dt);
+      recorder->frameDone(dt, offset);
+    });
+  }
+  loop.setLifecycleHandlers(handlers.minimized, handlers.restored);
   scripted_input::install(options.taps, false);
   GameApplication::getInstance().applicationDidFinishLaunching();
   const int64_t frames = loop.run(options.seconds.value_or(0.0));
@@ -79,7 +148,72 @@ RunOutcome runWindow(engine::SdlWindow& window, const GameRunOptions& options) {
   return {0, frames};
 }
 
+// A recorded headless run: the fixed steps of a headless run, taken here so
+// that the recorder hears each one; the clock moves as the headless loop
+// moves it, start + n/60 s at the n-th step, which a replay repeats.
+class RecordedSteps {
+ public:
+  RecordedSteps(const GameRunOptions& options) : options_(options) {}
+
+  void step() {
+    ++steps_;
+    options_.clock->set(options_.start +
+                        static_cast<double>(steps_) * engine::HeadlessLoop::kStepSeconds);
+    runWallClock().sample(*options_.recorder);
+    engine::MainLoop::getInstance().step(engine::HeadlessLoop::kStepSeconds);
+    options_.recorder->stepDone();
+  }
+  // As the headless loop paces a run to real time.
+  void stepRealTime() {
+    using Steady = std::chrono::steady_clock;
+    const auto period = std::chrono::duration_cast<Steady::duration>(
+        std::chrono::duration<double>(engine::HeadlessLoop::kStepSeconds));
+    if (Steady::now() - deadline_ > period * 15) deadline_ = Steady::now();
+    std::this_thread::sleep_until(deadline_);
+    step();
+    deadline_ += period;
+  }
+  int64_t steps() const { return steps_; }
+
+ private:
+  const GameRunOptions& options_;
+  int64_t steps_ = 0;
+  std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::now();
+};
+
+int64_t stepsCovering(double seconds) {
+  // As the headless loop counts them: "one second" is 60 steps.
+  return static_cast<int64_t>(std::ceil(seconds / engine::HeadlessLoop::kStepSeconds - 1e-6));
+}
+
+int64_t runRecordedHeadless(const GameRunOptions& options, double seconds) {
+  RecordedSteps steps(options);
+  while (ZTResourceManager::getInstance().isDownloading())
+    steps.stepRealTime();
+  for (int64_t i = stepsCovering(seconds); i > 0; --i)
+    steps.step();
+  return steps.steps();
+}
+
+RunOutcome headlessEnd(const GameRunOptions& options, int64_t steps) {
+  if (options.screenshot.empty()) return {0, steps};
+  auto renderer = engine::SdlRenderer::createOffscreen();
+  return {renderer && saveScreenshot(*renderer, options.screenshot) ? 0 : 1, steps};
+}
+
 RunOutcome runHeadless(const GameRunOptions& options) {
+  if (options.recorder) {
+    scripted_input::install(options.taps, true);
+    GameApplication::getInstance().applicationDidFinishLaunching();
+    const double seconds = options.seconds.value_or(kDefaultHeadlessSeconds);
+    const auto start = std::chrono::steady_clock::now();
+    const int64_t steps = runRecordedHeadless(options, seconds);
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("headless: %.1f s of game time in %lld steps (%.3f s), recorded\n", seconds,
+                static_cast<long long>(steps), took);
+    return headlessEnd(options, steps);
+  }
   engine::ScopedVirtualClock clock(engine::SystemClock().now());
   engine::HeadlessLoop loop(clock.clock());
   // Nobody can touch the opening of a headless first start.
@@ -98,26 +232,79 @@ RunOutcome runHeadless(const GameRunOptions& options) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("headless: %.1f s of game time in %lld steps (%.3f s)\n", seconds,
               static_cast<long long>(steps), took);
-  if (options.screenshot.empty()) return {0, steps};
-  auto renderer = engine::SdlRenderer::createOffscreen();
-  return {renderer && saveScreenshot(*renderer, options.screenshot) ? 0 : 1, steps};
+  return headlessEnd(options, steps);
 }
 
 // Ends the game as closing the application does: the scenes leave (their
 // exit work runs) and are destroyed, then every save still waiting for its
 // end-of-frame write and the user defaults are written, so everything is on
 // disk when the process ends.
-void shutDown() {
+void shutDown(const std::function<void()>& beforeClosingStep = {}) {
   scripted_input::remove();
+  if (beforeClosingStep) beforeClosingStep();
   engine::SceneRunner::getInstance().stop();
   engine::MainLoop::getInstance().step(0);  // destroys the scenes
   SaveFile::flushAll();
   engine::UserDefault::getInstance().writeNow();
 }
 
+// Whether the replay's saves are the record's, said in one line.
+bool compareSaves(const RunRecord& record) {
+  const std::vector<FinalSave> ended =
+      data_snapshot::digest(engine::Files::getInstance().writableDir(), "");
+  std::string differ;
+  auto describe = [](const FinalSave& save) { return save.path; };
+  for (const FinalSave& expected : record.finals) {
+    auto it = std::find_if(ended.begin(), ended.end(),
+                           [&](const FinalSave& save) { return save.path == expected.path; });
+    if (it == ended.end() || it->size != expected.size || it->digest != expected.digest)
+      differ += (differ.empty() ? "" : ", ") + describe(expected);
+  }
+  for (const FinalSave& save : ended) {
+    auto it = std::find_if(record.finals.begin(), record.finals.end(),
+                           [&](const FinalSave& expected) { return expected.path == save.path; });
+    if (it == record.finals.end()) differ += (differ.empty() ? "" : ", ") + describe(save);
+  }
+  if (!differ.empty()) {
+    std::printf("replay: the saves differ from the record: %s\n", differ.c_str());
+    return false;
+  }
+  std::printf("replay: the saves match the record (%zu files)\n", record.finals.size());
+  return true;
+}
+
+int runReplay(const GameRunOptions& options) {
+  const RunRecord& record = *options.replay;
+  Replayer::WindowHandlers handlers = windowHandlers(std::make_shared<WindowState>());
+  handlers.wall = [](double seconds) { runWallClock().set(seconds); };
+  Replayer replayer(record, *options.clock, std::move(handlers));
+  runWallClock().install();
+  replayer.attach();
+  GameApplication::getInstance().applicationDidFinishLaunching();
+  const auto start = std::chrono::steady_clock::now();
+  const int64_t steps = replayer.run();
+  const double took =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("replay: %lld recorded steps (%.3f s)\n", static_cast<long long>(steps), took);
+  const RunOutcome outcome = headlessEnd(options, steps);
+  shutDown([&replayer] { replayer.prepareClosing(); });
+  replayer.detach();
+  runWallClock().remove();
+  const bool same = compareSaves(record);
+  if (options.onEnd) options.onEnd(outcome.frames);
+  return outcome.code != 0 || !same ? 1 : 0;
+}
+
 }  // namespace
 
 int runGame(const GameRunOptions& options) {
+  if (options.replay) {
+    engine::TtfTextRenderer text;
+    engine::TextRenderer::install(&text);
+    const int code = runReplay(options);
+    engine::TextRenderer::install(nullptr);
+    return code;
+  }
   std::unique_ptr<engine::SdlWindow> window;
   if (!options.headless) {
     std::string whyNot;
@@ -128,9 +315,24 @@ int runGame(const GameRunOptions& options) {
   engine::TtfTextRenderer text;
   engine::TextRenderer::install(&text);
 
+  if (options.recorder) {
+    options.recorder->begin(window != nullptr);
+    options.recorder->attach();
+    runWallClock().install();
+  }
   const RunOutcome outcome = window ? runWindow(*window, options) : runHeadless(options);
 
-  shutDown();
+  if (options.recorder) {
+    shutDown([&options] { options.recorder->beginClosing(); });
+    runWallClock().remove();
+    if (!options.recorder->finish()) {
+      engine::TextRenderer::install(nullptr);
+      if (options.onEnd) options.onEnd(outcome.frames);
+      return 1;
+    }
+  } else {
+    shutDown();
+  }
   engine::TextRenderer::install(nullptr);
   if (options.onEnd) options.onEnd(outcome.frames);
   return outcome.code;

@@ -15,6 +15,13 @@
 // closed application does: the scenes leave and are destroyed and the user
 // defaults are flushed; last, onEnd hears the frames stepped. Returns the
 // process exit code.
+//
+// A recorded run (`recorder`) runs on `clock`, a virtual clock the caller
+// installed at the recorded start: headless in the same fixed steps, in a
+// window set to the real time at each frame; the recorder hears every input
+// and step. A replay (`replay`) runs headless on `clock` through the
+// Replayer, with no scripted taps of its own, and ends with a line saying
+// whether its saves match the record's (exit code 1 when they do not).
 #pragma once
 
 #include <cstdint>
@@ -23,7 +30,10 @@
 #include <string>
 #include <vector>
 
+#include "Recorder.h"
+#include "RunRecord.h"
 #include "ScriptedInput.h"
+#include "engine/core/Clock.h"
 
 struct GameRunOptions {
   bool headless = false;
@@ -31,6 +41,10 @@ struct GameRunOptions {
   std::string screenshot;  // "" = none
   std::vector<ScriptedTap> taps;
   std::function<void(int64_t frames)> onEnd;
+  std::shared_ptr<Recorder> recorder;
+  const RunRecord* replay = nullptr;
+  engine::VirtualClock* clock = nullptr;  // with a recorder or a replay
+  double start = 0;                       // the clock's time at the start
 };
 
 int runGame(const GameRunOptions& options);

@@ -33,7 +33,13 @@ struct Script {
   bool openingTapped = false;
 };
 
+std::function<void(engine::Point)>& tapObserver() {
+  static std::function<void(engine::Point)> observer;
+  return observer;
+}
+
 void tap(engine::Point at, const char* why) {
+  if (tapObserver()) tapObserver()(at);
   std::printf("tap (%.1f, %.1f) %s\n", at.x, at.y, why);
   std::fflush(stdout);
   engine::TouchDispatcher::getInstance().tap(at);
@@ -95,6 +101,15 @@ void install(std::vector<ScriptedTap> taps, bool tapOpening) {
   script->tapOpening = tapOpening;
   engine::MainLoop::getInstance().addPhase(kPhaseName,
                                            [script](double dt) { runScript(*script, dt); });
+}
+
+void setTapObserver(std::function<void(engine::Point)> observer) {
+  tapObserver() = std::move(observer);
+}
+
+void installFeed(std::function<void()> feed) {
+  engine::MainLoop::getInstance().addPhase(kPhaseName,
+                                           [feed = std::move(feed)](double) { feed(); });
 }
 
 void remove() {

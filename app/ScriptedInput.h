@@ -8,9 +8,12 @@
 // `tapOpening` it also taps the centre of the screen once, as soon as the
 // opening's text has finished scrolling in, so that a headless first start
 // goes on to the battle as a player's first touch would. remove() takes the
-// phase out again. Main thread only.
+// phase out again. A recorded run watches each scripted tap
+// (setTapObserver); a replay puts its own feed in the same phase, so that its
+// taps land at the same point of the step (installFeed). Main thread only.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -30,5 +33,9 @@ namespace scripted_input {
 
 void install(std::vector<ScriptedTap> taps, bool tapOpening);
 void remove();
+// An empty function removes the observer.
+void setTapObserver(std::function<void(engine::Point)> observer);
+// Runs `feed` in the scripted input's phase at every step.
+void installFeed(std::function<void()> feed);
 
 }  // namespace scripted_input

@@ -185,12 +185,24 @@ void HostBridge::noteMismatch(std::string_view name, std::string_view signature)
   logWarning("host bridge: " + std::string(name) + " has no signature " + std::string(signature));
 }
 
+bool HostBridge::dropWhenMuted() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!muted_) return false;
+  if (!reportedMuted_) {
+    reportedMuted_ = true;
+    logInfo("host bridge: callbacks from the host are muted; the recorded ones are delivered");
+  }
+  return true;
+}
+
 void HostBridge::deliverPurchased(std::string text) {
+  if (getInstance().dropWhenMuted()) return;
   MainThreadQueue::getInstance().post(
       [text = std::move(text)] { HostBridge::getInstance().runPurchased(text); });
 }
 
 void HostBridge::deliverMovieReword(int type, double amount) {
+  if (getInstance().dropWhenMuted()) return;
   MainThreadQueue::getInstance().post(
       [type, amount] { HostBridge::getInstance().runMovieReword(type, amount); });
 }
@@ -205,7 +217,36 @@ void HostBridge::setMovieRewordHandler(MovieRewordHandler handler) {
   movieRewordHandler_ = std::move(handler);
 }
 
+void HostBridge::setCallbackObserver(std::function<void(const HostCallback&)> observer) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  observer_ = std::move(observer);
+}
+
+void HostBridge::setHostCallbacksMuted(bool muted) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  muted_ = muted;
+  reportedMuted_ = false;
+}
+
+void HostBridge::observe(const HostCallback& callback) {
+  std::function<void(const HostCallback&)> observer;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    observer = observer_;
+  }
+  if (observer) observer(callback);
+}
+
+void HostBridge::runCallback(const HostCallback& callback) {
+  if (callback.kind == HostCallback::Kind::Purchased) {
+    runPurchased(callback.text);
+  } else {
+    runMovieReword(callback.type, callback.amount);
+  }
+}
+
 void HostBridge::runPurchased(const std::string& text) {
+  observe({HostCallback::Kind::Purchased, text, 0, 0});
   PurchaseHandler handler;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -219,6 +260,7 @@ void HostBridge::runPurchased(const std::string& text) {
 }
 
 void HostBridge::runMovieReword(int type, double amount) {
+  observe({HostCallback::Kind::MovieReword, {}, type, amount});
   // A reward is a credit: an amount that is not a finite, non-negative number
   // would corrupt the balance it is added to.
   if (!std::isfinite(amount) || amount < 0) {

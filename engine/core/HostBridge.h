@@ -16,6 +16,10 @@
 // queue is drained, on the draining (main) thread. With no handler the
 // callback is logged and dropped.
 //
+// A recorded run watches every callback as it runs (setCallbackObserver); a
+// replay mutes the host's own callbacks and runs the recorded ones at their
+// recorded moments instead (runCallback).
+//
 // Registration and calls are safe from any thread; a registered method runs
 // on the caller's thread, outside the bridge's lock.
 #pragma once
@@ -55,6 +59,15 @@ inline constexpr HostMethod kSetLocalNotification{"setLocalNotification", "(Stri
 inline constexpr HostMethod kCancelLocalNotification{"cancelLocalNotification", "(I)V"};
 }  // namespace host_methods
 
+// One asynchronous answer from the host, as the game's handler receives it.
+struct HostCallback {
+  enum class Kind { Purchased, MovieReword };
+  Kind kind = Kind::Purchased;
+  std::string text;  // Purchased
+  int type = 0;      // MovieReword
+  double amount = 0;
+};
+
 class HostBridge {
  public:
   using Method = std::function<Value(const ValueVector& args)>;
@@ -93,6 +106,14 @@ class HostBridge {
   void setPurchaseHandler(PurchaseHandler handler);
   void setMovieRewordHandler(MovieRewordHandler handler);
 
+  // Sees each callback on the main thread just before it is handled (or
+  // dropped); an empty function removes it.
+  void setCallbackObserver(std::function<void(const HostCallback&)> observer);
+  // While muted, callbacks the host delivers are dropped with a log line.
+  void setHostCallbacksMuted(bool muted);
+  // Handles a callback now, on the main thread, as a delivered one is.
+  void runCallback(const HostCallback& callback);
+
  private:
   friend class Singleton<HostBridge>;
   HostBridge() = default;
@@ -107,12 +128,17 @@ class HostBridge {
   void runMovieReword(int type, double amount);
   // Logs a wrong-signature call once per name and signature.
   void noteMismatch(std::string_view name, std::string_view signature);
+  bool dropWhenMuted();
+  void observe(const HostCallback& callback);
 
   mutable std::mutex mutex_;
   std::multimap<std::string, Entry, std::less<>> methods_;
   std::set<std::pair<std::string, std::string>> reportedMismatches_;
   PurchaseHandler purchaseHandler_;
   MovieRewordHandler movieRewordHandler_;
+  std::function<void(const HostCallback&)> observer_;
+  bool muted_ = false;
+  bool reportedMuted_ = false;
 };
 
 }  // namespace engine

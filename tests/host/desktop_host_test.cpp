@@ -154,6 +154,45 @@ TEST_F(DesktopHostTest, PurchaseIsConfirmedThroughTheBridgeOnDrain) {
   EXPECT_NE(confirmed[0], confirmed[1]);
 }
 
+// A recorded run sees every answer of the host with its content; a replay
+// mutes the host and hands on the recorded answers itself.
+TEST_F(DesktopHostTest, CallbacksAreSeenWhenRecordedAndMutedWhenReplayed) {
+  DesktopHost::install({.openUrls = false, .videoSeconds = 1.0});
+  std::vector<std::string> handled;
+  HostBridge& bridge = HostBridge::getInstance();
+  bridge.setPurchaseHandler([&](const std::string& text) { handled.push_back(text); });
+  bridge.setMovieRewordHandler([&](int type, double amount) {
+    handled.push_back(std::to_string(type) + "/" + std::to_string(amount));
+  });
+  std::vector<engine::HostCallback> seen;
+  bridge.setCallbackObserver([&](const engine::HostCallback& c) { seen.push_back(c); });
+  call(hm::kSetMovieReword, {Value(kServiceKey), Value(false)});
+
+  call(hm::kStartPurchase, {Value("3")});
+  call(hm::kRequestMovieReword, {Value(1), Value(40.0)});
+  engine::HeadlessLoop(clock()).runFor(1.1);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].kind, engine::HostCallback::Kind::Purchased);
+  EXPECT_THAT(seen[0].text, testing::StartsWith("3#sandbox-"));
+  EXPECT_EQ(seen[1].kind, engine::HostCallback::Kind::MovieReword);
+  EXPECT_EQ(seen[1].type, 1);
+  EXPECT_EQ(seen[1].amount, 40.0);
+  EXPECT_EQ(handled.size(), 2u);
+
+  // Muted, the host's own answers go nowhere; a recorded one is handled as
+  // a delivered one is, and a recorded reward that is unusable is still
+  // refused.
+  bridge.setHostCallbacksMuted(true);
+  handled.clear();
+  call(hm::kStartPurchase, {Value("3")});
+  call(hm::kRequestMovieReword, {Value(1), Value(40.0)});
+  engine::HeadlessLoop(clock()).runFor(1.1);
+  EXPECT_TRUE(handled.empty());
+  bridge.runCallback({engine::HostCallback::Kind::Purchased, "3#recorded", 0, 0});
+  bridge.runCallback({engine::HostCallback::Kind::MovieReword, "", 1, -5.0});
+  EXPECT_THAT(handled, testing::ElementsAre("3#recorded"));
+}
+
 TEST_F(DesktopHostTest, VideoNeedsTheServiceAndPaysAfterItsTime) {
   std::vector<std::pair<int, double>> rewards;
   HostBridge::getInstance().setMovieRewordHandler(

@@ -26,8 +26,59 @@ void SdlWindowLoop::setLifecycleHandlers(std::function<void()> onMinimized,
   onRestored_ = std::move(onRestored);
 }
 
+void SdlWindowLoop::setInputObserver(std::function<void(const WindowInput&)> observer) {
+  inputObserver_ = std::move(observer);
+}
+
+void SdlWindowLoop::setStepper(std::function<void(double dt)> stepper) {
+  stepper_ = std::move(stepper);
+}
+
+Point SdlWindowLoop::toDesign(int windowX, int windowY) const {
+  // As the window converts: mouse positions in window units, the frame in
+  // drawable pixels.
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_.sdlWindow(), &ww, &wh);
+  const Size pixels = window_.pixelSize();
+  const float sx = ww > 0 ? pixels.width / ww : 1.0f;
+  const float sy = wh > 0 ? pixels.height / wh : 1.0f;
+  return SceneRunner::getInstance().pixelToDesign(Point(windowX * sx, windowY * sy));
+}
+
+void SdlWindowLoop::noteInput(const SDL_Event& event) {
+  // Follows the window's own reading of the mouse (left button, touch 0), so
+  // the observer sees exactly what the touch dispatcher is given.
+  WindowInput input;
+  if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
+    mouseDown_ = true;
+    input = {WindowInput::Kind::Press, 0, toDesign(event.button.x, event.button.y)};
+  } else if (event.type == SDL_MOUSEMOTION && mouseDown_) {
+    input = {WindowInput::Kind::Drag, 0, toDesign(event.motion.x, event.motion.y)};
+  } else if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT &&
+             mouseDown_) {
+    mouseDown_ = false;
+    input = {WindowInput::Kind::Release, 0, toDesign(event.button.x, event.button.y)};
+  } else if (event.type == SDL_MOUSEWHEEL) {
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    float notches = event.wheel.preciseY;
+    if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+    input = {WindowInput::Kind::Wheel, 0, toDesign(x, y), notches};
+  } else {
+    return;
+  }
+  if (inputObserver_) inputObserver_(input);
+}
+
 int SdlWindowLoop::watchEvents(void* self, SDL_Event* event) {
   auto* loop = static_cast<SdlWindowLoop*>(self);
+  // Mouse events are queued while the window pumps them on this thread, just
+  // before it handles them.
+  if (event->type == SDL_MOUSEBUTTONDOWN || event->type == SDL_MOUSEBUTTONUP ||
+      event->type == SDL_MOUSEMOTION || event->type == SDL_MOUSEWHEEL) {
+    loop->noteInput(*event);
+    return 0;
+  }
   if (event->type != SDL_WINDOWEVENT ||
       event->window.windowID != SDL_GetWindowID(loop->window_.sdlWindow()))
     return 0;
@@ -67,7 +118,11 @@ int64_t SdlWindowLoop::run(double seconds) {
     const double dt =
         std::min(std::chrono::duration<double>(now - previous).count(), kMaxStepSeconds);
     previous = now;
-    MainLoop::getInstance().step(dt);
+    if (stepper_) {
+      stepper_(dt);
+    } else {
+      MainLoop::getInstance().step(dt);
+    }
     window_.present();
     ++frames;
     const auto interval = std::chrono::duration_cast<Steady::duration>(

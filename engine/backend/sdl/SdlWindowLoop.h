@@ -13,7 +13,11 @@
 // again (restored or maximised), on the main thread, after the events of that
 // frame and before its step. The loop keeps stepping meanwhile, so work posted
 // to the main thread still runs; pausing the game is the handlers' business.
-// Main thread only.
+//
+// A recorded run sees the window's touches and wheel turns, in design points,
+// as the window hands them to the touch dispatcher (setInputObserver), and
+// may take over the frame step (setStepper) to put the frame on a clock of
+// its own. Main thread only.
 #pragma once
 
 #include <SDL.h>
@@ -25,6 +29,15 @@
 #include "engine/backend/sdl/SdlWindow.h"
 
 namespace engine {
+
+// One touch or wheel turn of the window's mouse (touch 0), in design points.
+struct WindowInput {
+  enum class Kind { Press, Drag, Release, Wheel };
+  Kind kind = Kind::Press;
+  int touchId = 0;
+  Point at;
+  float notches = 0;  // Wheel
+};
 
 class SdlWindowLoop {
  public:
@@ -42,6 +55,10 @@ class SdlWindowLoop {
 
   // Either may be empty.
   void setLifecycleHandlers(std::function<void()> onMinimized, std::function<void()> onRestored);
+  // Either may be empty. The stepper runs each frame's step in place of the
+  // main loop's step(dt).
+  void setInputObserver(std::function<void(const WindowInput&)> observer);
+  void setStepper(std::function<void(double dt)> stepper);
   // As last reported to the handlers.
   bool isMinimized() const { return reportedMinimized_; }
 
@@ -50,6 +67,8 @@ class SdlWindowLoop {
   // the window's latest minimised state for the loop.
   static int watchEvents(void* self, SDL_Event* event);
   void reportLifecycle();
+  void noteInput(const SDL_Event& event);
+  Point toDesign(int windowX, int windowY) const;
 
   SdlWindow& window_;
   bool stopRequested_ = false;
@@ -57,6 +76,9 @@ class SdlWindowLoop {
   std::function<void()> onRestored_;
   std::atomic<bool> minimized_{false};
   bool reportedMinimized_ = false;
+  std::function<void(const WindowInput&)> inputObserver_;
+  std::function<void(double dt)> stepper_;
+  bool mouseDown_ = false;  // as the window sees the left button
 };
 
 }  // namespace engine
