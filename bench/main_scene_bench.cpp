@@ -120,7 +120,9 @@ void BM_MainSceneSoftwareDraw(benchmark::State& state) {
   }
   engine::DrawList list;
   engine::SceneRunner::getInstance().buildDrawList(list);
-  renderer->drawFrame(list);  // uploads the textures
+  // The first frame uploads the textures, the second prepares the scaled copies.
+  renderer->drawFrame(list);
+  renderer->drawFrame(list);
   // A look at what is measured: ZENTREL_BENCH_SCREENSHOT=frame.png.
   if (const char* path = getenv("ZENTREL_BENCH_SCREENSHOT")) renderer->saveScreenshot(path);
   for (auto _ : state)
@@ -134,7 +136,7 @@ BENCHMARK(BM_MainSceneSoftwareDraw)->Unit(benchmark::kMillisecond);
 
 // Each frame of continuing busy play drawn as the window draws it: the draw
 // list built and drawn, new label textures uploaded as they appear. The
-// logic step between two draws is not timed.
+// logic step between two draws is not timed, nor the scene's first frames.
 void BM_MainSceneFrameDraw(benchmark::State& state) {
   MainSceneBench bench;
   showBusiestFrame(bench);
@@ -144,6 +146,10 @@ void BM_MainSceneFrameDraw(benchmark::State& state) {
     return;
   }
   auto& runner = engine::SceneRunner::getInstance();
+  // The scene's first frames upload every texture and prepare the scaled
+  // copies: the start-up's cost (startup_bench), not a frame of play.
+  runner.drawFrame(*renderer);
+  runner.drawFrame(*renderer);
   FrameTimes frames;
   for (auto _ : state) {
     bench.keepBusy();

@@ -153,7 +153,9 @@ void BM_QuestListFrameDraw(benchmark::State& state) {
     return;
   }
   auto& runner = engine::SceneRunner::getInstance();
-  runner.drawFrame(*renderer);  // uploads the textures
+  // The first frame uploads the textures, the second prepares the scaled copies.
+  runner.drawFrame(*renderer);
+  runner.drawFrame(*renderer);
   // A look at what is measured: ZENTREL_BENCH_SCREENSHOT=frame.png.
   if (const char* path = getenv("ZENTREL_BENCH_SCREENSHOT")) renderer->saveScreenshot(path);
   FrameTimes frames;

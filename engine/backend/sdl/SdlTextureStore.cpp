@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -35,22 +36,52 @@ SurfacePtr surfaceFor(const Texture& texture) {
                                          32, texture.widthInPixels() * 4, SDL_PIXELFORMAT_RGBA32));
 }
 
-// Whether every pixel of a 32-bit surface with an alpha channel has full
-// alpha (a colour key makes some pixels transparent, so such a surface never
-// counts as opaque).
-bool fullyOpaque(SDL_Surface& surface) {
+// The shape of a surface's pixels (SdlTextureStore::Uploaded). Only 32-bit
+// surfaces with an alpha channel and no colour key (which makes pixels
+// transparent another way) are looked into; any other counts as visible
+// everywhere and opaque nowhere.
+void measureShape(const SDL_Surface& surface, SdlTextureStore::Uploaded& shape) {
+  shape.visible = {0, 0, surface.w, surface.h};
+  shape.opaqueTop = shape.opaqueBottom = 0;
   const Uint32 alpha = surface.format->Amask;
-  if (surface.format->BytesPerPixel != 4 || alpha == 0 || SDL_HasColorKey(&surface)) return false;
+  if (surface.format->BytesPerPixel != 4 || alpha == 0 ||
+      SDL_HasColorKey(const_cast<SDL_Surface*>(&surface)))
+    return;
+  auto pixelAt = [&](int x, int y) {
+    Uint32 pixel;
+    std::memcpy(&pixel,
+                static_cast<const uint8_t*>(surface.pixels) +
+                    static_cast<size_t>(y) * surface.pitch + static_cast<size_t>(x) * 4,
+                sizeof pixel);
+    return pixel & alpha;
+  };
+  int x0 = surface.w, x1 = 0, y0 = surface.h, y1 = 0;
   for (int y = 0; y < surface.h; ++y) {
-    const auto* row =
-        static_cast<const uint8_t*>(surface.pixels) + static_cast<size_t>(y) * surface.pitch;
     for (int x = 0; x < surface.w; ++x) {
-      Uint32 pixel;
-      std::memcpy(&pixel, row + static_cast<size_t>(x) * 4, sizeof pixel);
-      if ((pixel & alpha) != alpha) return false;
+      if (pixelAt(x, y) == 0) continue;
+      x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
+      y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
     }
   }
-  return true;
+  if (x1 <= x0) {
+    shape.visible = {0, 0, 0, 0};
+    return;
+  }
+  shape.visible = {x0, y0, x1 - x0, y1 - y0};
+  int runStart = y0;
+  for (int y = y0; y <= y1; ++y) {
+    bool opaqueRow = y < y1;
+    for (int x = x0; opaqueRow && x < x1; ++x)
+      opaqueRow = pixelAt(x, y) == alpha;
+    if (opaqueRow) continue;
+    if (y - runStart > shape.opaqueBottom - shape.opaqueTop) {
+      shape.opaqueTop = runStart;
+      shape.opaqueBottom = y;
+    }
+    runStart = y + 1;
+  }
+  shape.opaque = x0 == 0 && y0 == 0 && x1 == surface.w && y1 == surface.h && shape.opaqueTop == 0 &&
+                 shape.opaqueBottom == surface.h;
 }
 
 }  // namespace
@@ -90,7 +121,10 @@ SdlTextureStore::Uploaded SdlTextureStore::upload(const Texture& texture) const 
   }
   SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
-  return {made, fullyOpaque(*surface)};
+  Uploaded uploaded;
+  uploaded.sdl = made;
+  measureShape(*surface, uploaded);
+  return uploaded;
 }
 
 void SdlTextureStore::sweep() {

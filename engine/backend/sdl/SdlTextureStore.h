@@ -6,8 +6,11 @@
 // whose engine texture has gone. A file that cannot be decoded, or pixels of
 // the wrong length, is logged once and then draws nothing. Every texture is
 // made in the pixel format given at construction (the render target's), so
-// drawing never converts pixels on the way; an upload also records whether
-// every pixel is fully opaque, which lets the renderer copy instead of blend.
+// drawing never converts pixels on the way. An upload also records the
+// image's shape: the rectangle holding every pixel that is not fully
+// transparent, and the longest band of its rows that is fully opaque, which
+// lets the renderer skip what cannot show and copy what hides everything
+// under it instead of blending.
 // The store must be destroyed before its renderer. Main thread only.
 #pragma once
 
@@ -32,6 +35,10 @@ class SdlTextureStore {
   struct Uploaded {
     SDL_Texture* sdl = nullptr;  // null: cannot be made, do not retry
     bool opaque = false;         // every pixel has full alpha
+    // Pixels outside `visible` are fully transparent; inside it, the rows
+    // from opaqueTop up to (not including) opaqueBottom are fully opaque.
+    SDL_Rect visible{};
+    int opaqueTop = 0, opaqueBottom = 0;
   };
 
   // The SDL texture for `texture`, uploading it if needed; its `sdl` is null

@@ -22,15 +22,16 @@ float windowScale() {
   return std::clamp(fit, 0.5f, 2.0f);
 }
 
-SDL_Renderer* makeRenderer(SDL_Window* window, bool offscreen) {
-  // Without a screen there is nothing to accelerate; the software renderer
-  // also draws exactly the same pixels everywhere.
-  SDL_Renderer* renderer =
-      offscreen
-          ? nullptr
-          : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-  if (renderer) return renderer;
-  // Machines without a GPU (and the offscreen driver) draw in software.
+// The window draws in software: the frames are small enough to draw in a
+// few milliseconds, the pixels are exactly those of a headless screenshot,
+// and no GL stack (tens of megabytes, a software one on machines without a
+// GPU) is loaded. A renderer named in SDL_RENDER_DRIVER (e.g. "opengl") is
+// used instead when the user asks for one.
+SDL_Renderer* makeRenderer(SDL_Window* window) {
+  if (SDL_getenv("SDL_RENDER_DRIVER")) {
+    if (SDL_Renderer* asked = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE))
+      return asked;
+  }
   return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
@@ -50,6 +51,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options, std::string* 
   if (!driverAsked && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY"))
     return fail("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
   std::unique_ptr<SdlWindow> made(new SdlWindow());
+  // The software renderer shows its frames through the window's own surface;
+  // without this SDL would put a GL renderer behind that surface.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     return fail(std::string("no display: ") + SDL_GetError());
   made->videoStarted_ = true;
@@ -63,8 +67,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options, std::string* 
       options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
       static_cast<int>(std::lround(SceneRunner::kDesignSize.width * scale)),
       static_cast<int>(std::lround(SceneRunner::kDesignSize.height * scale)), flags);
-  if (made->window_)
-    made->sdlRenderer_ = makeRenderer(made->window_, driver == "offscreen" || driver == "dummy");
+  if (made->window_) made->sdlRenderer_ = makeRenderer(made->window_);
   if (made->sdlRenderer_) made->renderer_ = SdlRenderer::create(made->sdlRenderer_);
   if (!made->renderer_) return fail(std::string("cannot open a window: ") + SDL_GetError());
   made->syncFrameSize();

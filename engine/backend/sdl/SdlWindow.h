@@ -10,6 +10,10 @@
 // offscreen driver works without a display, which is how tests and
 // screenshots on servers use it.
 //
+// The window draws with SDL's software renderer, shown through the window's
+// own surface, so no GL stack is loaded (SDL_RENDER_DRIVER names another
+// renderer for those who want one).
+//
 // pollEvents tells the SceneRunner the window's size in pixels whenever it
 // changes and turns the left mouse button into touch 0 (pressed: began,
 // moved while pressed: moved, released: ended) at the design point that

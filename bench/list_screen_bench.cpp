@@ -1,0 +1,98 @@
+// Every menu page's sub-screen drawn, to find the busiest list screen: the
+// main scene on the packaged content with the battle strip kept at its
+// busiest (MainSceneBench.h), the player rich enough that every buy and
+// level-up button is live, and one page open in its framed sub-screen.
+//
+// Per frame of continuing play the draw is timed as the window does it (the
+// draw list built and drawn by the SDL software renderer into its 640 × 1136
+// target, new label textures uploaded); the logic step between two draws is
+// not. Each page reports the mean, the 99th percentile, the slowest frame and
+// the number of draw commands. Argument: the page (ZTMenuType).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "MainSceneBench.h"
+#include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/render/RenderContext.h"
+#include "frame/ZTMenuType.h"
+#include "state/AppData.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSettleFrames = 30;
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_ListScreenFrameDraw(benchmark::State& state) {
+  const auto page = static_cast<ZTMenuType>(state.range(0));
+  MainSceneBench bench;
+  AppData::getInstance().addCoin(1e300);
+  AppData::getInstance().addGem(1e9);
+  bench.scene()->selectedMenu(page, ZtMonsterAttributeType1);
+  for (int frame = 0; frame < kSettleFrames; ++frame) {
+    bench.keepBusy();
+    bench.stepFrame();
+  }
+  auto renderer = engine::SdlRenderer::createOffscreen();
+  if (!renderer) {
+    state.SkipWithError("no software renderer");
+    return;
+  }
+  auto& runner = engine::SceneRunner::getInstance();
+  // The first frame uploads the textures, the second prepares scaled copies.
+  runner.drawFrame(*renderer);
+  runner.drawFrame(*renderer);
+  // A look at what is measured: ZENTREL_BENCH_SCREENSHOT=frame.png.
+  if (const char* path = getenv("ZENTREL_BENCH_SCREENSHOT")) renderer->saveScreenshot(path);
+  std::vector<double> frames;
+  for (auto _ : state) {
+    bench.keepBusy();
+    bench.stepFrame();
+    const auto start = Clock::now();
+    runner.drawFrame(*renderer);
+    const double took = secondsSince(start);
+    state.SetIterationTime(took);
+    frames.push_back(took);
+  }
+  std::sort(frames.begin(), frames.end());
+  if (!frames.empty()) {
+    state.counters["p99_ms"] = frames[frames.size() * 99 / 100] * 1e3;
+    state.counters["slowest_ms"] = frames.back() * 1e3;
+  }
+  engine::DrawList list;
+  runner.buildDrawList(list);
+  state.counters["commands"] = static_cast<double>(list.commands().size());
+  state.counters["complaints"] = bench.complaintCount();
+  for (const std::string& line : bench.firstComplaints())
+    std::fprintf(stderr, "scene complained: %s\n", line.c_str());
+  renderer.reset();
+}
+BENCHMARK(BM_ListScreenFrameDraw)
+    ->DenseRange(ZTMenuTypeQuest, ZTMenuTypeMixItem)
+    ->ArgName("page")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The software renderer needs no display; say so to SDL all the same.
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
