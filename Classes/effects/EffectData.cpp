@@ -23,6 +23,24 @@ int slotOf(int type) {
   return -1;
 }
 
+// The five stores' answers for a type, combined.
+double combine(ZtItemConfigType type, const std::array<double, 5>& answers) {
+  double positive = 1.0;  // the product of the stores answering above 0
+  double changed = 1.0;   // the first store times the others that change anything
+  int acting = 0;
+  for (size_t i = 0; i < answers.size(); ++i) {
+    double e = answers[i];
+    if (e > 0) {
+      positive *= e;
+      ++acting;
+    }
+    if (i == 0 || e != 1.0) changed *= e;
+  }
+  double result = isInvertedEffectType(type) && acting > 1 ? changed : positive;
+  if (result == 0.0 && type != ZtIcCharaAtK2) return 1.0;
+  return result;
+}
+
 }  // namespace
 
 EffectData& EffectData::getInstance() {
@@ -39,30 +57,31 @@ double EffectData::getEffect(ZtItemConfigType type) const {
 }
 
 double EffectData::calcEffect(ZtItemConfigType type) {
-  double positive = 1.0;  // the product of the stores answering above 0
-  double changed = 1.0;   // the first store times the others that change anything
-  int acting = 0;
-  bool first = true;
-  for (EffectItemStore* store : effectStores()) {
-    double e = store->getEffect(type);
-    if (e > 0) {
-      positive *= e;
-      ++acting;
-    }
-    if (first || e != 1.0) changed *= e;
-    first = false;
-  }
-  double result = isInvertedEffectType(type) && acting > 1 ? changed : positive;
-  if (result == 0.0 && type != ZtIcCharaAtK2) return 1.0;
-  return result;
+  std::array<double, 5> answers{};
+  std::array<EffectItemStore*, 5> stores = effectStores();
+  for (size_t i = 0; i < stores.size(); ++i)
+    answers[i] = stores[i]->getEffect(type);
+  return combine(type, answers);
 }
 
 void EffectData::update(float /*delta*/) {
+  // One reading of each store serves all seventeen types: nothing changes a
+  // store while the recomputation runs.
+  std::array<EffectItemStore*, 5> stores = effectStores();
+  std::array<ActingEntries, 5> acting;
+  for (size_t i = 0; i < stores.size(); ++i)
+    acting[i] = stores[i]->actingEntries();
+  auto combined = [&](ZtItemConfigType type) {
+    std::array<double, 5> answers{};
+    for (size_t i = 0; i < stores.size(); ++i)
+      answers[i] = stores[i]->evaluate(acting[i], type);
+    return combine(type, answers);
+  };
   for (int type = ZtIcCharaAtK; type <= ZtIcAutoQuestGetCurrencyId1; ++type)
-    values_[static_cast<size_t>(type - 1)] = calcEffect(static_cast<ZtItemConfigType>(type));
+    values_[static_cast<size_t>(type - 1)] = combined(static_cast<ZtItemConfigType>(type));
   // Only items carry the periodic effect attack.
-  values_[15] = ItemData::getInstance().getEffect(ZtIcCharaAtK2);
-  values_[16] = calcEffect(ZtIcRisetGetCurrencyId2_2);
+  values_[15] = stores[0]->evaluate(acting[0], ZtIcCharaAtK2);
+  values_[16] = combined(ZtIcRisetGetCurrencyId2_2);
   OtherEffectData::getInstance().updateUseItem("chara_atk_use_");
   OtherEffectData::getInstance().updateUseItem("chara_getcurrencyid1_use_");
 }

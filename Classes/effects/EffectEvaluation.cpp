@@ -36,38 +36,73 @@ bool EffectItemStore::acts(const engine::ValueMap& entry) const {
          engine::valueAt(entry, kSelected).asInt() != 0;
 }
 
-bool EffectItemStore::passesConditions(const engine::ValueMap& entry, const CsvRow* row, int type,
-                                       int stage) const {
+bool EffectItemStore::passesConditions(const ActingEntry& entry, int type, int stage) {
+  const EffectLevelFacts& level = entry.level;
   // The periodic types fire on their tick turn; the counter is no condition.
-  if (type != ZtIcCharaAtK2 && type != ZtIcQuestTime2 && rowInt(row, kTurn) > 1 &&
-      engine::valueAt(entry, kUseCount).asDouble() < rowDouble(row, kTurn))
+  if (type != ZtIcCharaAtK2 && type != ZtIcQuestTime2 && level.turn > 1 &&
+      entry.useCount < level.turnLimit)
     return false;
-  if (!inStageRange(rowInt(row, kStageStart), rowInt(row, kStageEnd), stage)) return false;
-  int probability = rowInt(row, kProbability);
+  if (!inStageRange(level.stageStart, level.stageEnd, stage)) return false;
+  int probability = level.probability;
   if (probability >= 1 && probability <= 99 && Common::getInstance().rand(1, 100) > probability)
     return false;
   return true;
 }
 
-double EffectItemStore::getEffect(ZtItemConfigType type) {
-  const int stage = AppData::getInstance().getNowStageMain();
-  double product = 1.0;
-  forEachEntry([&](engine::ValueMap& entry) {
-    if (!acts(entry) || !countsFor(engine::valueAt(entry, kConfigNo).asInt(), type)) return;
-    const CsvRow* row = currentLevelRow(entry);
-    if (!passesConditions(entry, row, type, stage)) return;
-    product *= rowDouble(row, kValue) / 100.0;
-    double booster = engine::valueAt(entry, kOther).asDouble();
-    if (booster > 0) product *= booster / 100.0;
+EffectLevelFacts EffectItemStore::levelFactsOf(size_t position, const std::string& id,
+                                               int attribute, int level) const {
+  if (const EffectLevelFacts* known = levelFacts_.find(position, id, attribute, level))
+    return *known;
+  const LevelIndex* index = indexOf(levelTableName(attribute, id));
+  if (!index) return EffectLevelFacts::of(nullptr);  // no table (yet): nothing to remember
+  auto found = index->firstRow.find(level);
+  EffectLevelFacts facts = EffectLevelFacts::of(
+      found == index->firstRow.end() ? nullptr : &(*index->table)[found->second]);
+  levelFacts_.remember(position, id, attribute, level, facts);
+  return facts;
+}
+
+ActingEntries EffectItemStore::actingEntries() const {
+  ActingEntries acting;
+  acting.stage = AppData::getInstance().getNowStageMain();
+  size_t position = 0;
+  forEachEntry([&](const engine::ValueMap& entry) {
+    size_t at = position++;
+    if (!acts(entry)) return;
+    ActingEntry& e = acting.entries.emplace_back();
+    e.type = engine::valueAt(entry, kConfigNo).asInt();
+    std::string id = engine::valueAt(entry, effect_.idKey).asString();
+    e.level = levelFactsOf(at, id, attributeOf(entry), engine::valueAt(entry, kLevel).asInt());
+    if (e.level.turn > 1) e.useCount = engine::valueAt(entry, kUseCount).asDouble();
+    e.booster = engine::valueAt(entry, kOther).asDouble();
     const engine::ValueMap& kept = engine::valueAt(entry, kKeep).asMap();
-    if (!kept.empty() && inStageRange(engine::valueAt(kept, kStageStart).asInt(),
-                                      engine::valueAt(kept, kStageEnd).asInt(), stage))
-      product *= engine::valueAt(kept, kValue).asDouble() / 100.0;
-    if (effect_.rosaryCheck && engine::valueAt(entry, effect_.idKey).asString() == "7")
-      checkRosary(entry);
+    if (!kept.empty()) {
+      e.kept = true;
+      e.keptStageStart = engine::valueAt(kept, kStageStart).asInt();
+      e.keptStageEnd = engine::valueAt(kept, kStageEnd).asInt();
+      e.keptValue = engine::valueAt(kept, kValue).asDouble();
+    }
+    if (effect_.rosaryCheck && id == "7") e.rosary = &entry;
   });
+  return acting;
+}
+
+double EffectItemStore::evaluate(const ActingEntries& acting, ZtItemConfigType type) {
+  double product = 1.0;
+  for (const ActingEntry& entry : acting.entries) {
+    if (!countsFor(entry.type, type) || !passesConditions(entry, type, acting.stage)) continue;
+    product *= entry.level.value / 100.0;
+    if (entry.booster > 0) product *= entry.booster / 100.0;
+    if (entry.kept && inStageRange(entry.keptStageStart, entry.keptStageEnd, acting.stage))
+      product *= entry.keptValue / 100.0;
+    if (entry.rosary) checkRosary(*entry.rosary);
+  }
   if (product == 0.0) return type == ZtIcCharaAtK2 ? 0.0 : 1.0;
   return isInvertedEffectType(type) ? 1.0 / product : product;
+}
+
+double EffectItemStore::getEffect(ZtItemConfigType type) {
+  return evaluate(actingEntries(), type);
 }
 
 void EffectItemStore::checkRosary(const engine::ValueMap& entry) {

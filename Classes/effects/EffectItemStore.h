@@ -13,7 +13,8 @@
 //   type (an entry of type 13 also counts for 6 and 9, one of type 14 for 2
 //   and 10), 1.0 when nothing acts or the product is 0 (type 16 keeps its 0),
 //   and the reciprocal for the interval types 2, 10 and 14. Each evaluation
-//   draws the entries' chances anew.
+//   draws the entries' chances anew. actingEntries() + evaluate() split it
+//   for the recomputation, which evaluates every type over one reading.
 // - updateTurnCount(type) advances the counters of the entries counting that
 //   event and writes the save; a turn that fires resets the counter, re-draws
 //   a random effect and (for tick turns) announces types 16 and 34.
@@ -28,6 +29,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "effects/EffectActingEntries.h"
 #include "effects/EffectStoreConfig.h"
 #include "effects/EffectTypes.h"
 #include "frame/ListStore.h"
@@ -40,6 +42,14 @@ class EffectItemStore : public ListStore {
 
   double getEffect(ZtItemConfigType type);
   void updateTurnCount(ZtTurnType type);
+
+  // --- The evaluation in two steps, for a recomputation of many types. ---
+  // The entries that act now, read out of the document in one pass; valid
+  // until the store next changes.
+  ActingEntries actingEntries() const;
+  // getEffect(type) over a reading of this store taken since its last
+  // change: the same answer and the same chance draws.
+  double evaluate(const ActingEntries& acting, ZtItemConfigType type);
 
   // --- Access shared by the family's members and the cross-store effects. ---
   const EffectStoreConfig& effectConfig() const { return effect_; }
@@ -106,8 +116,12 @@ class EffectItemStore : public ListStore {
   const CsvRow* offeredRow(int attribute, std::string_view id, int level) const;
   void setNextFields(engine::ValueMap& entry, const CsvRow& row) const;
   bool acts(const engine::ValueMap& entry) const;
-  bool passesConditions(const engine::ValueMap& entry, const CsvRow* row, int type,
-                        int stage) const;
+  static bool passesConditions(const ActingEntry& entry, int type, int stage);
+  // The facts of the level row of an entry's id, attribute and level;
+  // `position` is the entry's place in forEachEntry order, under which they
+  // are remembered.
+  EffectLevelFacts levelFactsOf(size_t position, const std::string& id, int attribute,
+                                int level) const;
   void countEntry(engine::ValueMap& entry, ZtTurnType type, std::vector<int>& events);
   void payPrice(const engine::ValueMap& entry) const;
   void reportLevel(engine::ValueMap& entry, int level);
@@ -128,6 +142,7 @@ class EffectItemStore : public ListStore {
 
   EffectStoreConfig effect_;
   mutable std::unordered_map<std::string, LevelIndex> levelIndex_;
+  mutable EffectLevelMemo levelFacts_;
   engine::ValueVector none_;
   std::string lastRosaryConfigId_;
 };

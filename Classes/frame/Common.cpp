@@ -213,9 +213,18 @@ int Common::rand(int min, int max) const {
                        ") has its bounds reversed; drawing between them");
     std::swap(min, max);
   }
-  std::mt19937 generator(engine::Random::next32());
   std::uniform_int_distribution<int> distribution(min, max);
-  return distribution(generator);
+  if (engine::Random::isSeeded()) {
+    // A seeded run draws as it always has, through a fresh 32-bit Mersenne
+    // Twister seeded with one draw, so that seeds and replays keep their
+    // sequences.
+    engine::FreshTwister generator(engine::Random::nextTwisterSeed());
+    return distribution(generator);
+  }
+  // The system-seeded source is uniform and independent already; a fresh
+  // generator per draw would add nothing to it.
+  engine::RandomBits bits;
+  return distribution(bits);
 }
 
 int64_t Common::getQuestDiffTime() const {
