@@ -15,6 +15,7 @@
 // Main thread only.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -197,6 +198,9 @@ class MainScene : public engine::Layer,
   bool tutorialWanted(int tutorial) const;
   void refreshCurrencyLabels();
   void refreshItemTimers();
+  // Whether each timed-item icon shows its lit image, so that the image is
+  // swapped only when that changes (the icons are built unlit).
+  std::array<bool, 3> itemIconLit_{};
   // The farewell of a reincarnation, in its steps.
   void stopForReincarnation();
   void sendFightersOff();

@@ -3,6 +3,7 @@
 // message of the main scene, and their once-a-second refresh.
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "battle/MainScene.h"
@@ -188,6 +189,7 @@ void MainScene::buildStatusBar() {
       {right - 20 - menuWidth - 5 - w1 - 5 - w2 - 15, y0 + kItemHighAbove}};
   for (int i = 0; i < 3; ++i) {
     auto icon = engine::Sprite::create(offImage(kTimedItems[i]));
+    itemIconLit_[static_cast<size_t>(i)] = false;
     icon->setPosition(itemAt[i]);
     addChild(std::move(icon), z, kTimedItems[i].iconTag);
     auto timer = standardLabel(Common::getInstance().convMSFormat2(0), kTimerFontSize, kTimerGrey,
@@ -223,7 +225,8 @@ void MainScene::refreshCurrencyLabels() {
 }
 
 void MainScene::refreshItemTimers() {
-  for (const TimedItem& item : kTimedItems) {
+  for (size_t i = 0; i < std::size(kTimedItems); ++i) {
+    const TimedItem& item = kTimedItems[i];
     const int seconds = EffectData::getInstance().getConsumptionItemRemainingSec(item.type);
     auto* timer = getChildByTag<engine::Label>(item.timerTag);
     auto* icon = getChildByTag<engine::Sprite>(item.iconTag);
@@ -233,7 +236,10 @@ void MainScene::refreshItemTimers() {
       timer->setTextColor(running ? kWhiteText : kTimerGrey);
       timer->setText(Common::getInstance().convMSFormat2(running ? seconds : 0));
     }
-    if (icon) icon->setTexture(running ? litImage(item) : offImage(item));
+    if (icon && itemIconLit_[i] != running) {
+      icon->setTexture(running ? litImage(item) : offImage(item));
+      itemIconLit_[i] = running;
+    }
   }
 }
 

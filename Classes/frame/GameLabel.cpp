@@ -4,10 +4,17 @@ namespace game_label {
 
 std::unique_ptr<engine::Label> make(const std::string& text, float size, engine::Rgb color,
                                     engine::HAlign align, engine::Size box) {
-  auto label = engine::Label::create(text, kFont, size, box, align, engine::VAlign::Center);
-  label->setTextColor(engine::Rgba{color.r, color.g, color.b, 255});
-  label->setOutline(kOutline, kOutlineWidth);
-  return label;
+  // The whole look in one style, so the text is measured once.
+  engine::TextStyle style;
+  style.fontFile = kFont;
+  style.fontSize = size;
+  style.color = color;
+  style.outlineColor = kOutline;
+  style.outlineWidth = kOutlineWidth;
+  style.hAlign = align;
+  style.vAlign = engine::VAlign::Center;
+  style.dimensions = box;
+  return engine::Label::create(text, style);
 }
 
 engine::Rgb textColor(const engine::Label& label) {

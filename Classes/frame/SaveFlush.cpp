@@ -1,5 +1,7 @@
 #include "frame/SaveFlush.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -17,9 +19,16 @@
 
 namespace {
 
+// Asked at the end of every frame, hundreds of thousands of times a game
+// hour when headless: the coarse clock (a few milliseconds fine, which a
+// flush interval of a second does not notice) is the cheap one.
 double steadySeconds() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
+  timespec now{};
+  if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0) {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+  }
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 struct FlushState {

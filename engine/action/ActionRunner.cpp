@@ -21,32 +21,51 @@ Action* ActionRunner::runAction(Node* target, std::unique_ptr<Action> action) {
     return nullptr;
   }
   Action* started = action.get();
-  running_.push_back(std::make_shared<Running>(Running{target, std::move(action)}));
+  running_.push_back(std::make_unique<Running>(Running{target, std::move(action)}));
   started->start(target);
   return started;
 }
 
 void ActionRunner::finish(Running& running) {
   running.stopped = true;
+  anyStopped_ = true;
   running.action->stop();
+}
+
+void ActionRunner::sweep() {
+  if (busy_ > 0 || !anyStopped_) return;
+  anyStopped_ = false;
+  // The stopped ones are moved out before they die: a destructor that
+  // reaches the runner finds the list whole.
+  std::vector<std::unique_ptr<Running>> dead;
+  size_t kept = 0;
+  for (auto& running : running_) {
+    if (running->stopped)
+      dead.push_back(std::move(running));
+    else
+      running_[kept++] = std::move(running);
+  }
+  running_.resize(kept);
 }
 
 template <typename Pred>
 void ActionRunner::stopMatching(Pred pred, bool firstOnly) {
-  // Unlist first, then call stop(): a stop() that stops other actions must
-  // see a consistent list.
-  std::vector<std::shared_ptr<Running>> matched;
-  for (auto it = running_.begin(); it != running_.end();) {
-    if (!pred(**it)) {
-      ++it;
-      continue;
-    }
-    matched.push_back(*it);
-    it = running_.erase(it);
+  // Mark first, then call stop(): a stop() that stops other actions must
+  // see these as gone already.
+  std::vector<Running*> matched;
+  for (const auto& running : running_) {
+    if (running->stopped || !pred(*running)) continue;
+    running->stopped = true;
+    anyStopped_ = true;
+    matched.push_back(running.get());
     if (firstOnly) break;
   }
-  for (auto& running : matched)
-    finish(*running);
+  if (matched.empty()) return;
+  ++busy_;
+  for (Running* running : matched)
+    running->action->stop();
+  --busy_;
+  sweep();
 }
 
 void ActionRunner::stopAction(const Action* action) {
@@ -70,7 +89,7 @@ void ActionRunner::stopAllActionsOf(const Node* target) {
 
 Action* ActionRunner::getActionByTag(const Node* target, int tag) const {
   for (const auto& running : running_) {
-    if (running->target == target && running->action->getTag() == tag) {
+    if (!running->stopped && running->target == target && running->action->getTag() == tag) {
       return running->action.get();
     }
   }
@@ -78,24 +97,26 @@ Action* ActionRunner::getActionByTag(const Node* target, int tag) const {
 }
 
 size_t ActionRunner::runningActionCount(const Node* target) const {
-  return static_cast<size_t>(
-      std::count_if(running_.begin(), running_.end(),
-                    [target](const auto& running) { return running->target == target; }));
+  return static_cast<size_t>(std::count_if(
+      running_.begin(), running_.end(),
+      [target](const auto& running) { return !running->stopped && running->target == target; }));
 }
 
 void ActionRunner::update(double dt) {
   if (!std::isfinite(dt) || dt < 0) dt = 0;
-  // The copy keeps an action alive through a step that stops it and leaves
-  // out actions started meanwhile.
-  const auto snapshot = running_;
-  for (const auto& running : snapshot) {
-    if (running->stopped || pausedTargets_.contains(running->target)) continue;
-    running->action->step(dt);
-    if (!running->stopped && running->action->isDone()) {
-      std::erase(running_, running);
-      finish(*running);
-    }
+  // By index and up to the count at the start: actions started meanwhile
+  // are appended and wait for the next step; nothing leaves the list before
+  // the sweep at the end, so an action outlives a step that stops it.
+  ++busy_;
+  const size_t count = running_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Running& running = *running_[i];
+    if (running.stopped || isPaused(running.target)) continue;
+    running.action->step(dt);
+    if (!running.stopped && running.action->isDone()) finish(running);
   }
+  --busy_;
+  sweep();
 }
 
 }  // namespace engine

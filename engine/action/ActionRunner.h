@@ -14,6 +14,9 @@
 // - pauseTarget holds a target's actions (their time does not pass) until
 //   resumeTarget; stopAllActionsOf also forgets the paused state.
 // The runner joins the main loop when it is first used. Main thread only.
+// Stopped actions are only marked while the runner is stepping or stopping
+// (so a step never sees the list shift under it, and no list is copied per
+// frame); they are destroyed once that is over.
 #pragma once
 
 #include <memory>
@@ -56,16 +59,24 @@ class ActionRunner {
   struct Running {
     const Node* target;
     std::unique_ptr<Action> action;
-    bool stopped = false;
+    bool stopped = false;  // unlisted: skipped by every call, destroyed by sweep
   };
 
-  // Marks, stops and unlists entries matching pred; at most one if firstOnly.
+  // Marks and stops entries matching pred; at most one if firstOnly.
   template <typename Pred>
   void stopMatching(Pred pred, bool firstOnly);
+  // Marks the entry stopped and calls its stop().
   void finish(Running& running);
+  // Destroys the stopped entries unless a step or a stop is under way.
+  void sweep();
+  bool isPaused(const Node* target) const {
+    return !pausedTargets_.empty() && pausedTargets_.contains(target);
+  }
 
-  std::vector<std::shared_ptr<Running>> running_;  // in order of start
+  std::vector<std::unique_ptr<Running>> running_;  // in order of start
   std::unordered_set<const Node*> pausedTargets_;
+  int busy_ = 0;  // steps and stops under way
+  bool anyStopped_ = false;
 };
 
 }  // namespace engine

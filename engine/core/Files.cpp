@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -108,7 +109,15 @@ Files& Files::getInstance() {
   return Singleton<Files>::instance();
 }
 
-Files::Files() : writablePath_(defaultWritablePath()), contentRoots_(defaultContentRoots()) {}
+// Process-wide, so that it also moves on when the file utilities are made
+// anew (a reset between tests).
+namespace {
+std::atomic<uint64_t> resolveGenerationCounter{0};
+}  // namespace
+
+Files::Files() : writablePath_(defaultWritablePath()), contentRoots_(defaultContentRoots()) {
+  ++resolveGenerationCounter;
+}
 
 void Files::setWritableDir(std::string_view dir) {
   if (dir.empty() || dir.find('\0') != std::string_view::npos) {
@@ -116,9 +125,30 @@ void Files::setWritableDir(std::string_view dir) {
     return;
   }
   writablePath_ = withSlash(std::string(dir));
+  forgetResolved();
   if (!makeDirs(writablePath_)) {
     logWarning("cannot create the writable directory " + writablePath_);
   }
+}
+
+void Files::setSearchDirs(std::vector<std::string> paths) {
+  searchPaths_ = std::move(paths);
+  forgetResolved();
+}
+
+void Files::setContentRoots(std::vector<std::string> roots) {
+  contentRoots_ = std::move(roots);
+  forgetResolved();
+}
+
+void Files::forgetResolved() const {
+  std::lock_guard<std::mutex> hold(resolvedLock_);
+  resolved_.clear();
+  ++resolveGenerationCounter;
+}
+
+uint64_t Files::resolveGeneration() const {
+  return resolveGenerationCounter.load();
 }
 
 std::string Files::resolve(std::string_view name) const {
@@ -127,6 +157,33 @@ std::string Files::resolve(std::string_view name) const {
     std::string path(name);
     return isRegularFile(path) ? path : std::string();
   }
+  return search(name);
+}
+
+std::string Files::resolveRemembered(std::string_view name) const {
+  if (name.empty() || isAbsolute(name)) return resolve(name);
+  std::string key(name);
+  std::unique_lock<std::mutex> hold(resolvedLock_);
+  if (auto known = resolved_.find(key); known != resolved_.end()) {
+    std::string path = known->second;
+    hold.unlock();
+    // One look-up instead of one per search path; a file gone since
+    // uncovers the next one in the order.
+    if (isRegularFile(path)) return path;
+    hold.lock();
+    resolved_.erase(key);
+  }
+  const uint64_t generation = resolveGenerationCounter.load();
+  hold.unlock();
+  std::string path = resolve(name);
+  if (path.empty()) return path;  // a file may appear later: not remembered
+  hold.lock();
+  // Not remembered when the places were forgotten while searching.
+  if (generation == resolveGenerationCounter.load()) resolved_[key] = path;
+  return path;
+}
+
+std::string Files::search(std::string_view name) const {
   for (const std::string& searchPath : searchPaths_) {
     if (isAbsolute(searchPath)) {
       std::string path = join(searchPath, name);
@@ -189,6 +246,7 @@ bool Files::removeFile(std::string_view path) const {
   }
   if (::unlink(file.c_str()) == 0) {
     countFileMutation();
+    forgetResolved();
     return true;
   }
   if (errno == ENOENT) return true;
@@ -208,6 +266,7 @@ bool Files::renameFile(std::string_view from, std::string_view to) const {
   }
   if (std::rename(source.c_str(), target.c_str()) == 0) {
     countFileMutation();
+    forgetResolved();
     return true;
   }
   logWarning("cannot rename " + source + " to " + target + ": " + std::strerror(errno));
@@ -265,7 +324,9 @@ void Files::noteUnreadable(std::string path, std::string error) {
 bool Files::writeValueMap(const ValueMap& map, std::string_view path) const {
   std::string text = plist::serialize(map);
   if (text.empty()) return false;  // serialize said why
-  return writeFileAtomically(path, text);
+  if (!writeFileAtomically(path, text)) return false;
+  forgetResolved();
+  return true;
 }
 
 }  // namespace engine

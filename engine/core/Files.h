@@ -9,11 +9,26 @@
 //
 // Every write goes through writeFileAtomically, so a file on disk is always
 // either its old or its new whole content.
+//
+// resolveRemembered is resolve for the names asked for again and again
+// (images, every time a sprite shows one): where a name was found is
+// remembered and checked with one look-up instead of one per search path;
+// when the file is gone the search starts over, and a name found nowhere is
+// not remembered, so a file that appears later is found. The remembered
+// places are forgotten whenever the order may give another answer: a new
+// writable directory, search paths or content roots (a content update
+// switches versions that way), and a file written, removed or renamed
+// through this class; forgetResolved() does it for a file put ahead of
+// another in the order by any other way. The memory is locked, so any
+// thread may resolve.
 #pragma once
 
+#include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/SingletonRegistry.h"
@@ -55,17 +70,25 @@ class Files {
   const std::string& writableDir() const { return writablePath_; }
   void setWritableDir(std::string_view dir);
 
-  void setSearchDirs(std::vector<std::string> paths) { searchPaths_ = std::move(paths); }
+  void setSearchDirs(std::vector<std::string> paths);
   const std::vector<std::string>& searchDirs() const { return searchPaths_; }
 
   // Roots of the packaged resources, searched after the search paths.
   // Default: the source content folder and the build's generated content.
-  void setContentRoots(std::vector<std::string> roots) { contentRoots_ = std::move(roots); }
+  void setContentRoots(std::vector<std::string> roots);
   const std::vector<std::string>& getContentRoots() const { return contentRoots_; }
 
   // The full path of a resource, or "" when it is found nowhere. An absolute
   // name is returned when it exists.
   std::string resolve(std::string_view name) const;
+  // The same answer, from memory when the name was found before.
+  std::string resolveRemembered(std::string_view name) const;
+  // Forgets every remembered place.
+  void forgetResolved() const;
+  // Changes whenever remembered places are forgotten (also when the
+  // file utilities are made anew), so that a cache built on resolve() can
+  // tell when to look again.
+  uint64_t resolveGeneration() const;
 
   // Whole-file read of a resource name or absolute path; nullopt when missing.
   std::optional<std::string> readText(std::string_view name) const;
@@ -95,11 +118,15 @@ class Files {
  private:
   friend class Singleton<Files>;
   Files();
+  std::string search(std::string_view name) const;
 
   std::string writablePath_;
   std::vector<std::string> searchPaths_;
   std::vector<std::string> contentRoots_;
   std::vector<UnreadableFile> unreadable_;
+  mutable std::mutex resolvedLock_;
+  // Name -> full path, "" for a name found nowhere.
+  mutable std::unordered_map<std::string, std::string> resolved_;
 };
 
 }  // namespace engine

@@ -32,17 +32,42 @@ void MainLoop::step(double dt) {
 }
 
 void MainLoop::runPhases(double dt) {
-  const auto snapshot = phases_;
-  for (const auto& phase : snapshot) {
+  // In place: a phase added meanwhile waits in added_, a removed one is
+  // only marked, so positions hold; both lists are settled afterwards.
+  runningPhases_ = true;
+  for (const auto& phase : phases_) {
     if (!phase->removed) phase->function(dt);
+  }
+  runningPhases_ = false;
+  settlePhases();
+}
+
+void MainLoop::settlePhases() {
+  std::erase_if(phases_, [](const std::unique_ptr<Phase>& phase) { return phase->removed; });
+  if (added_.empty()) return;
+  std::vector<std::unique_ptr<Phase>> added;
+  added.swap(added_);
+  for (auto& phase : added) {
+    if (!phase->removed) insertPhase(std::move(phase));
   }
 }
 
+void MainLoop::insertPhase(std::unique_ptr<Phase> phase) {
+  auto position =
+      std::upper_bound(phases_.begin(), phases_.end(), phase->rank,
+                       [](int value, const std::unique_ptr<Phase>& p) { return value < p->rank; });
+  phases_.insert(position, std::move(phase));
+}
+
 void MainLoop::runDeferred() {
+  if (deferred_.empty()) return;
   std::vector<std::function<void()>> batch;
   batch.swap(deferred_);
   for (auto& work : batch)
     work();
+  // The storage goes back for the next step unless new work took its place.
+  batch.clear();
+  if (deferred_.empty()) deferred_.swap(batch);
 }
 
 void MainLoop::addPhase(std::string_view name, PhaseFunction function, int rank) {
@@ -51,24 +76,32 @@ void MainLoop::addPhase(std::string_view name, PhaseFunction function, int rank)
     return;
   }
   removePhase(name);
-  auto position = std::upper_bound(
-      phases_.begin(), phases_.end(), rank,
-      [](int value, const std::shared_ptr<Phase>& phase) { return value < phase->rank; });
-  phases_.insert(position,
-                 std::make_shared<Phase>(Phase{std::string(name), std::move(function), rank}));
+  auto phase = std::make_unique<Phase>(Phase{std::string(name), std::move(function), rank});
+  if (runningPhases_)
+    added_.push_back(std::move(phase));
+  else
+    insertPhase(std::move(phase));
 }
 
 void MainLoop::removePhase(std::string_view name) {
-  std::erase_if(phases_, [name](const std::shared_ptr<Phase>& phase) {
-    if (phase->name != name) return false;
-    phase->removed = true;
-    return true;
-  });
+  bool found = false;
+  for (auto* list : {&phases_, &added_}) {
+    for (const auto& phase : *list) {
+      if (phase->name != name || phase->removed) continue;
+      phase->removed = true;
+      found = true;
+    }
+  }
+  if (found && !runningPhases_) settlePhases();
 }
 
 bool MainLoop::hasPhase(std::string_view name) const {
-  return std::any_of(phases_.begin(), phases_.end(),
-                     [name](const std::shared_ptr<Phase>& phase) { return phase->name == name; });
+  for (const auto* list : {&phases_, &added_}) {
+    for (const auto& phase : *list) {
+      if (phase->name == name && !phase->removed) return true;
+    }
+  }
+  return false;
 }
 
 void MainLoop::deferToEndOfStep(std::function<void()> work) {

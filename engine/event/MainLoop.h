@@ -78,9 +78,15 @@ class MainLoop {
   };
 
   void runPhases(double dt);
+  // Drops the removed phases and lets the added ones join.
+  void settlePhases();
+  void insertPhase(std::unique_ptr<Phase> phase);
   void runDeferred();
 
-  std::vector<std::shared_ptr<Phase>> phases_;  // sorted by rank, stable
+  std::vector<std::unique_ptr<Phase>> phases_;  // sorted by rank, stable
+  // Added while the phases run; they join phases_ when the run ends.
+  std::vector<std::unique_ptr<Phase>> added_;
+  bool runningPhases_ = false;
   std::vector<std::function<void()>> deferred_;
   std::function<void()> endOfStep_;
   bool animating_ = true;

@@ -35,9 +35,9 @@ bool Scheduler::schedule(TimerCallback callback, const void* target, double inte
   delay = sanitizeSpan(delay);
   unsigned firings = repeat == kRepeatAlways ? kRepeatAlways : repeat + 1;
   auto timer =
-      std::make_shared<Timer>(Timer{target, std::string(key), std::move(callback),
+      std::make_unique<Timer>(Timer{target, std::string(key), std::move(callback),
                                     sanitizeSpan(interval), delay, firings, delay > 0, paused});
-  timers.emplace(timer->key, timer);
+  timers.emplace(timer->key, timer.get());
   timers_.push_back(std::move(timer));
   return true;
 }
@@ -48,13 +48,47 @@ bool Scheduler::scheduleOnce(TimerCallback callback, const void* target, double 
   return schedule(std::move(callback), target, 0.0, 0, delay, false, key);
 }
 
-void Scheduler::remove(const std::shared_ptr<Timer>& timer) {
-  timer->cancelled = true;
-  std::erase(timers_, timer);
-  auto target = byTarget_.find(timer->target);
-  if (target == byTarget_.end()) return;
-  target->second.erase(timer->key);
-  if (target->second.empty()) byTarget_.erase(target);
+namespace {
+
+// Moves the cancelled entries of a list into `dead`, keeping the order of
+// the rest.
+template <typename T>
+void moveOutCancelled(std::vector<std::unique_ptr<T>>& list,
+                      std::vector<std::unique_ptr<T>>& dead) {
+  size_t kept = 0;
+  for (auto& entry : list) {
+    if (entry->cancelled)
+      dead.push_back(std::move(entry));
+    else
+      list[kept++] = std::move(entry);
+  }
+  list.resize(kept);
+}
+
+}  // namespace
+
+void Scheduler::sweep() {
+  cancelledWhileUpdating_ = false;
+  // The callbacks die only once the lists are whole again: what they hold
+  // may reach the scheduler from its destructor.
+  std::vector<std::unique_ptr<Timer>> deadTimers;
+  std::vector<std::unique_ptr<Update>> deadUpdates;
+  moveOutCancelled(timers_, deadTimers);
+  moveOutCancelled(updates_, deadUpdates);
+  moveOutCancelled(addedUpdates_, deadUpdates);
+}
+
+void Scheduler::remove(Timer& timer) {
+  timer.cancelled = true;
+  if (auto target = byTarget_.find(timer.target); target != byTarget_.end()) {
+    target->second.erase(timer.key);
+    if (target->second.empty()) byTarget_.erase(target);
+  }
+  // Inside an update the timer may be the one firing: it leaves at the end.
+  if (updating_)
+    cancelledWhileUpdating_ = true;
+  else
+    sweep();
 }
 
 void Scheduler::unschedule(std::string_view key, const void* target) {
@@ -62,7 +96,7 @@ void Scheduler::unschedule(std::string_view key, const void* target) {
   if (timers == byTarget_.end()) return;
   auto timer = timers->second.find(key);
   if (timer == timers->second.end()) return;
-  remove(std::shared_ptr<Timer>(timer->second));
+  remove(*timer->second);
 }
 
 void Scheduler::unscheduleAllOf(const void* target) {
@@ -71,7 +105,10 @@ void Scheduler::unscheduleAllOf(const void* target) {
     for (auto& [key, timer] : timers->second)
       timer->cancelled = true;
     byTarget_.erase(timers);
-    std::erase_if(timers_, [](const std::shared_ptr<Timer>& timer) { return timer->cancelled; });
+    if (updating_)
+      cancelledWhileUpdating_ = true;
+    else
+      sweep();
   }
   unscheduleUpdate(target);
   pausedTargets_.erase(target);
@@ -95,7 +132,7 @@ void Scheduler::resumeTarget(const void* target) {
 }
 
 bool Scheduler::isTargetPaused(const void* target) const {
-  return pausedTargets_.contains(target);
+  return isPaused(target);
 }
 
 void Scheduler::scheduleUpdate(const void* target, int priority, TimerCallback callback) {
@@ -104,19 +141,36 @@ void Scheduler::scheduleUpdate(const void* target, int priority, TimerCallback c
     return;
   }
   unscheduleUpdate(target);
+  auto update = std::make_unique<Update>(Update{target, priority, std::move(callback)});
+  // Inside an update, a new update joins the list when it ends and runs
+  // from the next one.
+  if (updating_)
+    addedUpdates_.push_back(std::move(update));
+  else
+    insertUpdate(std::move(update));
+}
+
+void Scheduler::insertUpdate(std::unique_ptr<Update> update) {
   auto position = std::upper_bound(
-      updates_.begin(), updates_.end(), priority,
-      [](int value, const std::shared_ptr<Update>& update) { return value < update->priority; });
-  updates_.insert(position,
-                  std::make_shared<Update>(Update{target, priority, std::move(callback)}));
+      updates_.begin(), updates_.end(), update->priority,
+      [](int value, const std::unique_ptr<Update>& u) { return value < u->priority; });
+  updates_.insert(position, std::move(update));
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
-  std::erase_if(updates_, [target](const std::shared_ptr<Update>& update) {
-    if (update->target != target) return false;
-    update->cancelled = true;
-    return true;
-  });
+  bool found = false;
+  for (auto* list : {&updates_, &addedUpdates_}) {
+    for (const auto& update : *list) {
+      if (update->target != target || update->cancelled) continue;
+      update->cancelled = true;
+      found = true;
+    }
+  }
+  if (!found) return;
+  if (updating_)
+    cancelledWhileUpdating_ = true;
+  else
+    sweep();
 }
 
 void Scheduler::update(double dt) {
@@ -127,56 +181,66 @@ void Scheduler::update(double dt) {
   dt = sanitizeSpan(dt);
   updating_ = true;
   runUpdates(dt);
-  // Copies keep every timer alive through its own callback and leave out the
-  // timers added meanwhile, which start at the next update.
-  const auto snapshot = timers_;
-  for (const auto& timer : snapshot)
-    runTimer(timer, dt);
+  // By index and up to the count at the start: a timer added meanwhile is
+  // appended and starts at the next update; a removed one stays listed (and
+  // alive through its own callback) until the sweep below.
+  const size_t count = timers_.size();
+  for (size_t i = 0; i < count; ++i)
+    runTimer(*timers_[i], dt);
   updating_ = false;
+  if (cancelledWhileUpdating_) sweep();
+  if (!addedUpdates_.empty()) {
+    std::vector<std::unique_ptr<Update>> added;
+    added.swap(addedUpdates_);
+    for (auto& update : added) {
+      if (!update->cancelled) insertUpdate(std::move(update));
+    }
+  }
 }
 
 void Scheduler::runUpdates(double dt) {
-  const auto snapshot = updates_;
-  for (const auto& update : snapshot) {
-    if (!update->cancelled && !isTargetPaused(update->target)) update->callback(dt);
+  // Nothing joins or leaves the list during the walk (see scheduleUpdate
+  // and unscheduleUpdate), so positions hold.
+  for (const auto& update : updates_) {
+    if (!update->cancelled && !isPaused(update->target)) update->callback(dt);
   }
 }
 
 bool Scheduler::isRunnable(const Timer& timer) const {
-  return !timer.cancelled && !timer.paused && !isTargetPaused(timer.target);
+  return !timer.cancelled && !timer.paused && !isPaused(timer.target);
 }
 
-void Scheduler::runTimer(const std::shared_ptr<Timer>& timer, double dt) {
-  if (!isRunnable(*timer)) return;
-  timer->elapsed += dt;
-  if (timer->waitingForDelay) {
-    if (!covers(timer->elapsed, timer->delay)) return;
-    timer->elapsed = std::max(0.0, timer->elapsed - timer->delay);
-    timer->waitingForDelay = false;
+void Scheduler::runTimer(Timer& timer, double dt) {
+  if (!isRunnable(timer)) return;
+  timer.elapsed += dt;
+  if (timer.waitingForDelay) {
+    if (!covers(timer.elapsed, timer.delay)) return;
+    timer.elapsed = std::max(0.0, timer.elapsed - timer.delay);
+    timer.waitingForDelay = false;
     // An every-frame timer has had this frame's firing with the delay.
-    if (!fire(timer, timer->delay) || timer->interval <= 0) return;
-  } else if (timer->interval <= 0) {
+    if (!fire(timer, timer.delay) || timer.interval <= 0) return;
+  } else if (timer.interval <= 0) {
     fire(timer, dt);
     return;
   }
-  for (int firings = 0; timer->interval > 0 && covers(timer->elapsed, timer->interval); ++firings) {
+  for (int firings = 0; timer.interval > 0 && covers(timer.elapsed, timer.interval); ++firings) {
     if (firings == kMaxCatchUpFirings) {
-      timer->elapsed = 0;
+      timer.elapsed = 0;
       return;
     }
-    timer->elapsed -= timer->interval;
-    if (!fire(timer, timer->interval)) return;
+    timer.elapsed -= timer.interval;
+    if (!fire(timer, timer.interval)) return;
   }
 }
 
-bool Scheduler::fire(const std::shared_ptr<Timer>& timer, double dt) {
-  if (timer->remaining != kRepeatAlways) {
+bool Scheduler::fire(Timer& timer, double dt) {
+  if (timer.remaining != kRepeatAlways) {
     // The last firing leaves the table first, so its callback may schedule
     // the same key afresh.
-    if (--timer->remaining == 0) remove(timer);
+    if (--timer.remaining == 0) remove(timer);
   }
-  timer->callback(dt);
-  return isRunnable(*timer);
+  timer.callback(dt);
+  return isRunnable(timer);
 }
 
 }  // namespace engine

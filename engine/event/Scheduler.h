@@ -31,6 +31,10 @@
 // Updates: at most one per target, run every update before the timers, in
 // ascending priority (equal priorities in order of scheduling), passed the
 // frame's dt. Main thread only.
+//
+// An update walks the lists in place, without copying them: what is removed
+// meanwhile is only marked and leaves the lists when the update ends, so a
+// timer or update outlives its own callback.
 #pragma once
 
 #include <cstdint>
@@ -103,22 +107,35 @@ class Scheduler {
     TimerCallback callback;
     bool cancelled = false;
   };
-  using TimersByKey = std::map<std::string, std::shared_ptr<Timer>, std::less<>>;
+  using TimersByKey = std::map<std::string, Timer*, std::less<>>;
 
+  bool isPaused(const void* target) const {
+    return !pausedTargets_.empty() && pausedTargets_.contains(target);
+  }
   bool isRunnable(const Timer& timer) const;
   void runUpdates(double dt);
-  void runTimer(const std::shared_ptr<Timer>& timer, double dt);
+  void runTimer(Timer& timer, double dt);
   // Fires once; false when the timer must not fire again in this update.
-  bool fire(const std::shared_ptr<Timer>& timer, double dt);
-  void remove(const std::shared_ptr<Timer>& timer);
+  bool fire(Timer& timer, double dt);
+  // Unlists the timer by its key at once; it leaves timers_ now, or when the
+  // update under way ends.
+  void remove(Timer& timer);
+  // Drops the cancelled timers and updates from the lists.
+  void sweep();
+  // Puts an update in priority order, after those of equal priority.
+  void insertUpdate(std::unique_ptr<Update> update);
 
   // Timers in order of scheduling, which is also the order they fire in, so
-  // that a replay of the same inputs gives the same sequence.
-  std::vector<std::shared_ptr<Timer>> timers_;
+  // that a replay of the same inputs gives the same sequence. They own the
+  // timers; byTarget_ finds them by target and key.
+  std::vector<std::unique_ptr<Timer>> timers_;
   std::map<const void*, TimersByKey> byTarget_;
-  std::vector<std::shared_ptr<Update>> updates_;  // sorted by priority
+  std::vector<std::unique_ptr<Update>> updates_;  // sorted by priority
+  // Scheduled during the update under way; they join updates_ when it ends.
+  std::vector<std::unique_ptr<Update>> addedUpdates_;
   std::unordered_set<const void*> pausedTargets_;
   bool updating_ = false;
+  bool cancelledWhileUpdating_ = false;
 };
 
 }  // namespace engine

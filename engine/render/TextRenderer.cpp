@@ -40,6 +40,9 @@ class EstimatingRenderer : public TextRenderer {
   RenderedText render(const std::string& utf8, const TextStyle& style) override {
     return RenderedText{nullptr, estimateTextSize(utf8, style)};
   }
+  Size measure(const std::string& utf8, const TextStyle& style) override {
+    return estimateTextSize(utf8, style);
+  }
 };
 
 TextRenderer* installed = nullptr;

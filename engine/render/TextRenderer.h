@@ -4,6 +4,8 @@
 // headless run without it still lays labels out, using an estimate: each
 // character is as wide as the font size (half as wide for ASCII) and each line
 // font size × 1.2 high. Labels ask only through TextRenderer::current().
+// measure gives exactly the size render would give, without making pixels:
+// a label measures on every change and renders only when it is drawn.
 #pragma once
 
 #include <memory>
@@ -29,6 +31,13 @@ struct TextStyle {
   float lineHeight = 0.0f;  // 0 = the font's own
 
   bool operator==(const TextStyle&) const = default;
+  // Whether the two agree in everything that sets the size of the text
+  // (colours, and the alignment inside the box, do not).
+  bool sameLayout(const TextStyle& other) const {
+    return fontFile == other.fontFile && fontSize == other.fontSize &&
+           outlineWidth == other.outlineWidth && dimensions == other.dimensions &&
+           lineHeight == other.lineHeight;
+  }
 };
 
 struct RenderedText {
@@ -41,6 +50,10 @@ class TextRenderer {
   virtual ~TextRenderer() = default;
   // "\n" breaks a line; a box (dimensions.width > 0) also wraps at its width.
   virtual RenderedText render(const std::string& utf8, const TextStyle& style) = 0;
+  // The size render gives, in points. The default renders and keeps the size.
+  virtual Size measure(const std::string& utf8, const TextStyle& style) {
+    return render(utf8, style).size;
+  }
 
   // The installed renderer, or the estimating one.
   static TextRenderer& current();

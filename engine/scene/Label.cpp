@@ -15,15 +15,28 @@ float sanePoints(float value) {
 std::unique_ptr<Label> Label::create(const std::string& text, const std::string& fontFile,
                                      float fontSize, Size dimensions, HAlign hAlign,
                                      VAlign vAlign) {
-  auto label = std::make_unique<Label>();
-  label->text_ = text;
-  label->style_.fontFile = fontFile;
-  label->style_.fontSize = sanePoints(fontSize);
-  label->style_.dimensions = Size(sanePoints(dimensions.width), sanePoints(dimensions.height));
-  label->style_.hAlign = hAlign;
-  label->style_.vAlign = vAlign;
-  label->rerender();
-  return label;
+  TextStyle style;
+  style.fontFile = fontFile;
+  style.fontSize = fontSize;
+  style.dimensions = dimensions;
+  style.hAlign = hAlign;
+  style.vAlign = vAlign;
+  return std::make_unique<Label>(text, style);
+}
+
+std::unique_ptr<Label> Label::create(const std::string& text, const TextStyle& style) {
+  return std::make_unique<Label>(text, style);
+}
+
+Label::Label(std::string text, const TextStyle& style) : text_(std::move(text)), style_(style) {
+  style_.fontSize = sanePoints(style.fontSize);
+  style_.dimensions = Size(sanePoints(style.dimensions.width), sanePoints(style.dimensions.height));
+  style_.lineHeight = sanePoints(style.lineHeight);
+  if (style_.outlineWidth <= 0) {
+    style_.outlineWidth = 0;
+    style_.outlineColor = Rgba{0, 0, 0, 0};
+  }
+  relayout();
 }
 
 template <typename Change>
@@ -31,14 +44,18 @@ void Label::restyle(Change change) {
   TextStyle next = style_;
   change(next);
   if (next == style_) return;
+  const bool resized = !next.sameLayout(style_);
   style_ = std::move(next);
-  rerender();
+  if (resized)
+    relayout();
+  else
+    stale_ = true;
 }
 
 void Label::setText(const std::string& text) {
   if (text == text_) return;
   text_ = text;
-  rerender();
+  relayout();
 }
 
 void Label::setFontFile(const std::string& fontFile) {
@@ -92,17 +109,26 @@ void Label::setLineHeight(float points) {
   restyle([&](TextStyle& s) { s.lineHeight = sanePoints(points); });
 }
 
-void Label::rerender() {
-  rendered_ = TextRenderer::current().render(text_, style_);
-  setContentSize(rendered_.size);
+void Label::relayout() {
+  stale_ = true;
+  setContentSize(TextRenderer::current().measure(text_, style_));
+}
+
+const RenderedText& Label::getRendered() const {
+  if (stale_) {
+    rendered_ = TextRenderer::current().render(text_, style_);
+    stale_ = false;
+  }
+  return rendered_;
 }
 
 void Label::draw(DrawList& list, const Transform& world, const VisitState& state) {
-  if (!rendered_.texture) return;
+  const RenderedText& rendered = getRendered();
+  if (!rendered.texture) return;
   DrawCommand command = drawCommand(DrawCommand::Kind::Texture, world, state);
-  command.texture = rendered_.texture;
-  command.textureRect = Rect(0, 0, static_cast<float>(rendered_.texture->widthInPixels()),
-                             static_cast<float>(rendered_.texture->heightInPixels()));
+  command.texture = rendered.texture;
+  command.textureRect = Rect(0, 0, static_cast<float>(rendered.texture->widthInPixels()),
+                             static_cast<float>(rendered.texture->heightInPixels()));
   command.flipX = isFlippedX();
   command.flipY = isFlippedY();
   // The text colour's alpha fades the text on top of the node opacity.

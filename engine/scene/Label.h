@@ -3,8 +3,10 @@
 // The text and its style (font file, size, text colour, outline, alignment,
 // box, line height) are turned into pixels by TextRenderer::current(): the
 // window backend's font renderer, or the estimate when headless. The label
-// re-renders whenever the text or a style setting actually changes, so its
-// content size is always the size of what it shows, right after the change.
+// measures its text again whenever the text or a setting that sizes it
+// actually changes, so its content size is always the size of what it
+// shows, right after the change; the pixels are made only when they are
+// asked for (drawing), once per change however many setters ran before.
 // The node colour and opacity tint and fade the rendered text on top of the
 // text colour, as for any node.
 // Main thread only.
@@ -25,8 +27,12 @@ class Label : public Node {
   static std::unique_ptr<Label> create(const std::string& text, const std::string& fontFile,
                                        float fontSize, Size dimensions = Size(),
                                        HAlign hAlign = HAlign::Left, VAlign vAlign = VAlign::Top);
+  // The whole style at once: one measurement instead of one per setter.
+  static std::unique_ptr<Label> create(const std::string& text, const TextStyle& style);
 
-  Label() { rerender(); }
+  Label() { relayout(); }
+  // Measured once, with the style as given (sizes made sane).
+  Label(std::string text, const TextStyle& style);
 
   void setText(const std::string& text);
   const std::string& getText() const { return text_; }
@@ -50,21 +56,25 @@ class Label : public Node {
   float getLineHeight() const { return style_.lineHeight; }
 
   const TextStyle& getStyle() const { return style_; }
-  // The rendered text; its texture is null when headless or empty.
-  const RenderedText& getRendered() const { return rendered_; }
+  // The rendered text, made now if the label changed since it was last
+  // made; its texture is null when headless or empty.
+  const RenderedText& getRendered() const;
 
   void draw(DrawList& list, const Transform& world, const VisitState& state) override;
 
  private:
-  // Applies a style change and re-renders when it changed anything.
+  // Applies a style change: measures again when it changed the size, and
+  // leaves the pixels to be made again when it changed anything.
   template <typename Change>
   void restyle(Change change);
-  void rerender();
+  void relayout();
 
   std::string text_;
   TextStyle style_;
   uint8_t textAlpha_ = 255;
-  RenderedText rendered_;
+  // Made from text_ and style_ on demand; stale_ says they changed since.
+  mutable RenderedText rendered_;
+  mutable bool stale_ = true;
 };
 
 }  // namespace engine

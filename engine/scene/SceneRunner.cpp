@@ -35,26 +35,24 @@ SceneRunner::SceneRunner()
   ActionRunner::getInstance();
   TouchDispatcher::getInstance();
   EventDispatcher::getInstance();
-  // The hooks below reach the scene runner through a weak handle, so they fall
-  // silent once it is gone, whichever singleton goes first at exit.
-  std::weak_ptr<SceneRunner*> self = self_;
+  // The hooks below share the cell that holds the scene runner, which its
+  // destructor empties, so they fall silent once it is gone, whichever
+  // singleton goes first at exit; reading the cell costs nothing per step.
+  std::shared_ptr<SceneRunner*> self = self_;
   Scheduler::getInstance().scheduleUpdate(this, std::numeric_limits<int>::min(), [self](double) {
-    if (auto runner = self.lock(); runner && *runner)
-      (*runner)->stepMarker_ = MainLoop::getInstance().getStepCount();
+    if (*self) (*self)->stepMarker_ = MainLoop::getInstance().getStepCount();
   });
   auto& loop = MainLoop::getInstance();
   loop.addPhase(
       kScenePhase,
       [self](double dt) {
-        if (auto runner = self.lock(); runner && *runner) (*runner)->advanceScenes(dt);
+        if (*self) (*self)->advanceScenes(dt);
       },
       kPhaseRankRender - 1);
   loop.addPhase(
       kRenderPhase,
       [self](double) {
-        auto runner = self.lock();
-        if (runner && *runner && (*runner)->renderContext_)
-          (*runner)->drawFrame(*(*runner)->renderContext_);
+        if (*self && (*self)->renderContext_) (*self)->drawFrame(*(*self)->renderContext_);
       },
       kPhaseRankRender);
 }

@@ -1,5 +1,6 @@
 #include "engine/scene/Sprite.h"
 
+#include "engine/core/Files.h"
 #include "engine/scene/Textures.h"
 
 namespace engine {
@@ -35,17 +36,36 @@ std::unique_ptr<Sprite> Sprite::create(std::shared_ptr<const Texture> texture, c
 }
 
 bool Sprite::setTexture(const std::string& file) {
+  // Screens set the same image again at every refresh; each load would cost
+  // a file-system look-up.
+  const uint64_t generation = Files::getInstance().resolveGeneration();
+  if (texture_ && file == file_ && generation == fileGeneration_ &&
+      textureRect_ == wholeImage(*texture_))
+    return true;
   auto texture = Textures::getInstance().load(file);
   const bool found = texture != nullptr;
-  setTexture(std::move(texture));
+  showTexture(std::move(texture));
+  if (found) {
+    file_ = file;
+    fileGeneration_ = generation;
+  }
   return found;
 }
 
+Rect Sprite::wholeImage(const Texture& texture) {
+  return Rect(0, 0, static_cast<float>(texture.widthInPixels()),
+              static_cast<float>(texture.heightInPixels()));
+}
+
 void Sprite::setTexture(std::shared_ptr<const Texture> texture) {
+  showTexture(std::move(texture));
+}
+
+void Sprite::showTexture(std::shared_ptr<const Texture> texture) {
+  file_.clear();
   texture_ = std::move(texture);
   if (texture_) {
-    setRegion(Rect(0, 0, static_cast<float>(texture_->widthInPixels()),
-                   static_cast<float>(texture_->heightInPixels())));
+    setRegion(wholeImage(*texture_));
   } else {
     setRegion(Rect());
   }

@@ -10,6 +10,7 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,9 @@ class Sprite : public Node {
 
   // Shows another image, whole. Returns false when the file is missing or
   // unusable; the sprite then shows nothing and its content size is 0.
+  // The image the sprite already shows whole, by the same name, is kept
+  // without a look-up until the search order changes
+  // (Files::resolveGeneration).
   bool setTexture(const std::string& file);
   void setTexture(std::shared_ptr<const Texture> texture);
   const std::shared_ptr<const Texture>& getTexture() const { return texture_; }
@@ -46,8 +50,15 @@ class Sprite : public Node {
   void draw(DrawList& list, const Transform& world, const VisitState& state) override;
 
  private:
+  static Rect wholeImage(const Texture& texture);
+  void showTexture(std::shared_ptr<const Texture> texture);
+
   std::shared_ptr<const Texture> texture_;
   Rect textureRect_;
+  // The name texture_ was loaded by ("" for one given as a texture), and
+  // the search order it was found in.
+  std::string file_;
+  uint64_t fileGeneration_ = 0;
 };
 
 }  // namespace engine

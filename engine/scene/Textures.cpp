@@ -34,7 +34,7 @@ std::optional<PngPixelSize> readPngPixelSize(const std::string& fullPath) {
 }
 
 std::shared_ptr<const Texture> Textures::load(std::string_view file) {
-  const std::string fullPath = Files::getInstance().resolve(file);
+  const std::string fullPath = Files::getInstance().resolveRemembered(file);
   if (fullPath.empty()) {
     if (reported_.insert(std::string(file)).second) {
       logWarning("Textures: image \"" + std::string(file) + "\" not found");

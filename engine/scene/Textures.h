@@ -1,7 +1,8 @@
 // One shared Texture per image file.
 //
-// load resolves a resource name through the search paths and returns the
-// texture for its full path, made once and shared by every caller. The image
+// load resolves a resource name through the search paths (remembering where
+// it was found, Files::resolveRemembered) and returns the texture for its
+// full path, made once and shared by every caller. The image
 // is not decoded: its pixel size comes from the PNG header, which is all the
 // scene graph needs (layout, touch); the backend decodes on first draw.
 // A name found nowhere, or a file that is not a PNG with a sane size, gives

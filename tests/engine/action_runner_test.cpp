@@ -58,7 +58,7 @@ class ActionRunnerTest : public GameTest {
   }
 
  private:
-  int slots_[4] = {};
+  int slots_[5] = {};
 };
 
 TEST_F(ActionRunnerTest, ActionRunsThroughTheMainLoopUntilDone) {
@@ -128,6 +128,57 @@ TEST_F(ActionRunnerTest, ActionStoppingItselfAndOthersDuringItsStep) {
   EXPECT_TRUE(after.progress.empty());
   EXPECT_EQ(before.stops + killer.stops + after.stops, 3);
   EXPECT_EQ(other.progress.size(), 3u);
+}
+
+// An action whose stop() and destructor reach the runner again, as a
+// sequence's last callback or a node dying with its actions may.
+class ReachingAction : public engine::TimedAction {
+ public:
+  ReachingAction(std::function<void()> onStop, std::function<void()> onDestroy)
+      : TimedAction(10), onStop_(std::move(onStop)), onDestroy_(std::move(onDestroy)) {}
+  ~ReachingAction() override {
+    if (onDestroy_) onDestroy_();
+  }
+  void update(double) override {}
+  void stop() override {
+    TimedAction::stop();
+    if (onStop_) onStop_();
+  }
+
+ private:
+  std::function<void()> onStop_;
+  std::function<void()> onDestroy_;
+};
+
+TEST_F(ActionRunnerTest, StopAndDestructionThatReachTheRunnerAgain) {
+  // Outside a step and inside one: the first action's stop() stops the
+  // second, whose destruction stops the third; every one stops once, and
+  // the one left alone keeps running.
+  for (bool insideAStep : {false, true}) {
+    SCOPED_TRACE(insideAStep ? "inside a step" : "outside a step");
+    ProbeAction::Log second, third, untouched, trigger;
+    run(2, 10, third, 3);
+    Node* secondTarget = node(1);
+    runner().runAction(secondTarget, std::make_unique<ReachingAction>(
+                                         nullptr, [this] { runner().stopAllActionsOf(node(2)); }));
+    run(1, 10, second, 2);
+    runner().runAction(node(0), std::make_unique<ReachingAction>(
+                                    [this] { runner().stopAllActionsOf(node(1)); }, nullptr));
+    run(3, 10, untouched);
+    if (insideAStep)
+      run(4, 10, trigger, -1, [this] { runner().stopAllActionsOf(node(0)); });
+    else
+      runner().stopAllActionsOf(node(0));
+    steps(2);
+    EXPECT_EQ(second.stops, 1);
+    EXPECT_EQ(third.stops, 1);
+    EXPECT_EQ(untouched.stops, 0);
+    EXPECT_EQ(untouched.progress.size(), 2u);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(runner().runningActionCount(node(i)), 0u) << i;
+    runner().stopAllActionsOf(node(3));
+    runner().stopAllActionsOf(node(4));
+  }
 }
 
 TEST_F(ActionRunnerTest, ActionStartedDuringAStepFirstStepsAtTheNextOne) {

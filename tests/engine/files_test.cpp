@@ -47,6 +47,36 @@ TEST_F(FilesTest, LookupFollowsSearchPathsThenContentRoots) {
   EXPECT_EQ(files().readText("csv/unit.csv"), std::nullopt);
 }
 
+TEST_F(FilesTest, RememberedLookupSeesWhatChangesTheAnswer) {
+  const std::string downloads = root() + "/downloads";
+  const std::string next = root() + "/next";
+  files().setSearchDirs({downloads, "images"});
+  const std::string packaged = contentRoot() + "/images/a.png";
+  writeContent("images/a.png", "packaged");
+
+  // A name found nowhere is not remembered: the file that appears is found.
+  EXPECT_EQ(files().resolveRemembered("b.png"), "");
+  writeContent("images/b.png", "late");
+  EXPECT_EQ(files().resolveRemembered("b.png"), contentRoot() + "/images/b.png");
+
+  EXPECT_EQ(files().resolveRemembered("a.png"), packaged);
+  // A download's last step renames its file into place, ahead of the package.
+  writeFile(downloads + "/a.part", "downloaded");
+  ASSERT_TRUE(files().renameFile(downloads + "/a.part", downloads + "/a.png"));
+  EXPECT_EQ(files().resolveRemembered("a.png"), downloads + "/a.png");
+  // Removed by any means: the next one in the order.
+  fs::remove(downloads + "/a.png");
+  EXPECT_EQ(files().resolveRemembered("a.png"), packaged);
+  // A content switch points the search paths at the new version's folder.
+  writeFile(next + "/a.png", "next version");
+  files().setSearchDirs({next, "images"});
+  EXPECT_EQ(files().resolveRemembered("a.png"), next + "/a.png");
+  // Tidying through the file utilities uncovers the package again.
+  ASSERT_TRUE(files().removeFile(next + "/a.png"));
+  EXPECT_EQ(files().resolveRemembered("a.png"), packaged);
+  EXPECT_EQ(files().resolveRemembered("../a.png"), "");
+}
+
 TEST_F(FilesTest, AbsoluteSearchPathWithoutSlashAndAbsoluteNames) {
   std::string downloads = root() + "/downloads";
   files().setSearchDirs({downloads});

@@ -93,6 +93,27 @@ TEST_F(MainLoopTest, PhasesChangedDuringAStepTakeEffectSafely) {
   EXPECT_FALSE(loop().hasPhase("first"));
 }
 
+TEST_F(MainLoopTest, APhaseAddedAheadOfTheRunningOneStartsAtTheNextStep) {
+  loop().addPhase(
+      "late",
+      [this](double) {
+        order.push_back("late");
+        if (loop().hasPhase("early")) return;
+        loop().addPhase(
+            "early", [this](double) { order.push_back("early"); }, 1);
+        EXPECT_TRUE(loop().hasPhase("early"));
+        // Replaced before it ever ran: only the second one runs.
+        loop().addPhase(
+            "early", [this](double) { order.push_back("early again"); }, 1);
+      },
+      500);
+  loop().step(0.1);
+  EXPECT_EQ(order, (std::vector<std::string>{"late"}));
+  order.clear();
+  loop().step(0.1);
+  EXPECT_EQ(order, (std::vector<std::string>{"early again", "late"}));
+}
+
 TEST_F(MainLoopTest, AddingAnExistingPhaseReplacesIt) {
   loop().addPhase("p", [this](double) { order.push_back("old"); });
   loop().addPhase("p", [this](double) { order.push_back("new"); });

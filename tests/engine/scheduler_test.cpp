@@ -173,6 +173,31 @@ TEST_F(SchedulerTest, TimersAndUpdatesAddedDuringAnUpdateStartAtTheNextOne) {
   EXPECT_EQ(lateUpdate, (std::vector<int>{2, 3}));
 }
 
+TEST_F(SchedulerTest, UpdatesChangedFromInsideAnUpdateTakeEffectAtTheNextOne) {
+  // The middle update puts a new one ahead of itself, replaces the last
+  // one's callback and removes the first: each update of a frame runs once
+  // at most, the removed one not at all once removed, the new ones from the
+  // next frame.
+  std::vector<std::string> order;
+  int first = 0, middle = 0, last = 0, ahead = 0;
+  bool changed = false;
+  scheduler().scheduleUpdate(&first, 0, [&](double) { order.push_back("first"); });
+  scheduler().scheduleUpdate(&middle, 1, [&](double) {
+    order.push_back("middle");
+    if (changed) return;
+    changed = true;
+    scheduler().scheduleUpdate(&ahead, -1, [&](double) { order.push_back("ahead"); });
+    scheduler().scheduleUpdate(&last, 2, [&](double) { order.push_back("last replaced"); });
+    scheduler().unscheduleUpdate(&first);
+  });
+  scheduler().scheduleUpdate(&last, 2, [&](double) { order.push_back("last"); });
+  runFrames(1);
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "middle"}));
+  order.clear();
+  runFrames(1);
+  EXPECT_EQ(order, (std::vector<std::string>{"ahead", "middle", "last replaced"}));
+}
+
 TEST_F(SchedulerTest, SchedulingAnExistingKeyChangesOnlyItsInterval) {
   std::vector<int> fired;
   scheduler().schedule(recorder(fired), &target, 1.0, kRepeatAlways, 0, false, "k");

@@ -38,7 +38,14 @@ std::string TtfFonts::resolve(const std::string& name) const {
 
 TTF_Font* TtfFonts::font(const std::string& name, int pixelSize, int outlinePixels) {
   if (!ready_) return nullptr;
-  const std::string path = resolve(name);
+  const uint64_t generation = Files::getInstance().resolveGeneration();
+  if (generation != pathsGeneration_) {
+    paths_.clear();
+    pathsGeneration_ = generation;
+  }
+  auto known = paths_.find(name);
+  if (known == paths_.end()) known = paths_.emplace(name, resolve(name)).first;
+  const std::string& path = known->second;
   if (path.empty()) return nullptr;
   const Key key{path, pixelSize, outlinePixels};
   auto found = open_.find(key);

@@ -7,11 +7,15 @@
 // Japanese glyphs every label needs. A font is opened once per (file, pixel
 // size, outline) and kept for the life of the cache: the outline is a
 // property of the open font, so outlined and plain text use separate ones.
+// The file a name resolves to (often the fallback, after a search of every
+// folder) is remembered until the search paths or roots change
+// (Files::resolveGeneration), which is how new content arrives.
 // The cache starts SDL_ttf and stops it when it goes. Main thread only.
 #pragma once
 
 #include <SDL_ttf.h>
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -43,7 +47,9 @@ class TtfFonts {
   using Key = std::tuple<std::string, int, int>;
 
   bool ready_ = false;
-  std::map<Key, TTF_Font*> open_;  // null: failed to open, not retried
+  std::map<Key, TTF_Font*> open_;                          // null: failed to open, not retried
+  std::map<std::string, std::string, std::less<>> paths_;  // name -> resolve(name)
+  uint64_t pathsGeneration_ = 0;
   mutable std::set<std::string> reportedMissing_;
 };
 

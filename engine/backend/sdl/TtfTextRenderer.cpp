@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "engine/backend/sdl/SdlSurface.h"
+#include "engine/core/Files.h"
 #include "engine/scene/SceneRunner.h"
 
 namespace engine {
@@ -120,49 +123,92 @@ int alignedOffset(int space, int used, int mode /* 0 start, 1 centre, 2 end */) 
 
 }  // namespace
 
-RenderedText TtfTextRenderer::render(const std::string& utf8, const TextStyle& style) {
+std::optional<TtfTextRenderer::Layout> TtfTextRenderer::layout(const std::string& utf8,
+                                                               const TextStyle& style) {
   const int size = toPixels(style.fontSize, 1, 512);
-  const int outline = style.outlineWidth > 0 ? toPixels(style.outlineWidth, 0, 64) : 0;
-  TTF_Font* font = utf8.empty() ? nullptr : fonts_.font(style.fontFile, size, 0);
-  TTF_Font* outlineFont =
-      outline > 0 && font ? fonts_.font(style.fontFile, size, outline) : nullptr;
-  if (!font || (outline > 0 && !outlineFont)) return {nullptr, estimateTextSize(utf8, style)};
+  Layout out;
+  out.outline = style.outlineWidth > 0 ? toPixels(style.outlineWidth, 0, 64) : 0;
+  out.font = utf8.empty() ? nullptr : fonts_.font(style.fontFile, size, 0);
+  out.outlineFont =
+      out.outline > 0 && out.font ? fonts_.font(style.fontFile, size, out.outline) : nullptr;
+  if (!out.font || (out.outline > 0 && !out.outlineFont)) return std::nullopt;
 
   const int boxWidth = toPixels(style.dimensions.width, 0, kMaxSide);
   const int boxHeight = toPixels(style.dimensions.height, 0, kMaxSide);
-  const std::vector<std::string> lines =
-      layoutLines(font, utf8, boxWidth > 0 ? std::max(1, boxWidth - 2 * outline) : 0);
-  const int skip = style.lineHeight > 0 ? toPixels(style.lineHeight, 1, kMaxSide)
-                                        : std::max(1, TTF_FontLineSkip(font));
-  std::vector<int> widths;
+  out.lines =
+      layoutLines(out.font, utf8, boxWidth > 0 ? std::max(1, boxWidth - 2 * out.outline) : 0);
+  out.skip = style.lineHeight > 0 ? toPixels(style.lineHeight, 1, kMaxSide)
+                                  : std::max(1, TTF_FontLineSkip(out.font));
   int textWidth = 0;
-  for (const std::string& line : lines) {
-    widths.push_back(lineWidth(font, line) + 2 * outline);
-    textWidth = std::max(textWidth, widths.back());
+  for (const std::string& line : out.lines) {
+    out.widths.push_back(lineWidth(out.font, line) + 2 * out.outline);
+    textWidth = std::max(textWidth, out.widths.back());
   }
-  const int textHeight = static_cast<int>(lines.size()) * skip + 2 * outline;
-  const int width = std::clamp(boxWidth > 0 ? boxWidth : textWidth, 1, kMaxSide);
-  const int height = std::clamp(boxHeight > 0 ? boxHeight : textHeight, 1, kMaxSide);
+  out.textHeight = static_cast<int>(out.lines.size()) * out.skip + 2 * out.outline;
+  out.width = std::clamp(boxWidth > 0 ? boxWidth : textWidth, 1, kMaxSide);
+  out.height = std::clamp(boxHeight > 0 ? boxHeight : out.textHeight, 1, kMaxSide);
+  return out;
+}
 
-  Canvas canvas(width, height);
-  const int top = alignedOffset(height, textHeight, static_cast<int>(style.vAlign));
+namespace {
+
+// Everything that sizes the text, in one key.
+std::string sizeKey(const std::string& utf8, const TextStyle& style) {
+  char fields[96];
+  std::snprintf(fields, sizeof fields, "%a|%d|%a|%a|%a|", style.fontSize, style.outlineWidth,
+                style.dimensions.width, style.dimensions.height, style.lineHeight);
+  std::string key = fields;
+  key += style.fontFile;
+  key += '\0';
+  key += utf8;
+  return key;
+}
+
+}  // namespace
+
+Size TtfTextRenderer::measure(const std::string& utf8, const TextStyle& style) {
+  const uint64_t generation = Files::getInstance().resolveGeneration();
+  if (generation != sizesGeneration_ || sizes_.size() >= kRememberedSizes) {
+    sizes_.clear();
+    sizesGeneration_ = generation;
+  }
+  std::string key = sizeKey(utf8, style);
+  if (auto known = sizes_.find(key); known != sizes_.end()) return known->second;
+  const Size size = measureNow(utf8, style);
+  sizes_.emplace(std::move(key), size);
+  return size;
+}
+
+Size TtfTextRenderer::measureNow(const std::string& utf8, const TextStyle& style) {
+  const std::optional<Layout> laid = layout(utf8, style);
+  if (!laid) return estimateTextSize(utf8, style);
+  return Size(laid->width / kPixelsPerPoint, laid->height / kPixelsPerPoint);
+}
+
+RenderedText TtfTextRenderer::render(const std::string& utf8, const TextStyle& style) {
+  const std::optional<Layout> laid = layout(utf8, style);
+  if (!laid) return {nullptr, estimateTextSize(utf8, style)};
+  const Layout& l = *laid;
+
+  Canvas canvas(l.width, l.height);
+  const int top = alignedOffset(l.height, l.textHeight, static_cast<int>(style.vAlign));
   const SDL_Color textColor{style.color.r, style.color.g, style.color.b, 255};
   const SDL_Color outlineColor{style.outlineColor.r, style.outlineColor.g, style.outlineColor.b,
                                255};
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].empty()) continue;
-    const int x = alignedOffset(width, widths[i], static_cast<int>(style.hAlign));
-    const int y = top + static_cast<int>(i) * skip;
-    if (y >= height) break;
-    if (outlineFont) {
-      SurfacePtr back(TTF_RenderUTF8_Blended(outlineFont, lines[i].c_str(), outlineColor));
+  for (size_t i = 0; i < l.lines.size(); ++i) {
+    if (l.lines[i].empty()) continue;
+    const int x = alignedOffset(l.width, l.widths[i], static_cast<int>(style.hAlign));
+    const int y = top + static_cast<int>(i) * l.skip;
+    if (y >= l.height) break;
+    if (l.outlineFont) {
+      SurfacePtr back(TTF_RenderUTF8_Blended(l.outlineFont, l.lines[i].c_str(), outlineColor));
       if (back) canvas.blend(back.get(), x, y, style.outlineColor.a);
     }
-    SurfacePtr front(TTF_RenderUTF8_Blended(font, lines[i].c_str(), textColor));
-    if (front) canvas.blend(front.get(), x + outline, y + outline, 255);
+    SurfacePtr front(TTF_RenderUTF8_Blended(l.font, l.lines[i].c_str(), textColor));
+    if (front) canvas.blend(front.get(), x + l.outline, y + l.outline, 255);
   }
-  return {Texture::fromPixels(std::move(canvas.rgba), width, height),
-          Size(width / kPixelsPerPoint, height / kPixelsPerPoint)};
+  return {Texture::fromPixels(std::move(canvas.rgba), l.width, l.height),
+          Size(l.width / kPixelsPerPoint, l.height / kPixelsPerPoint)};
 }
 
 }  // namespace engine

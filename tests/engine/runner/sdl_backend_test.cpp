@@ -14,6 +14,7 @@
 #include "engine/backend/sdl/SdlSurface.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/backend/sdl/TtfTextRenderer.h"
+#include "engine/core/Files.h"
 #include "engine/event/TouchDispatcher.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Layer.h"
@@ -354,6 +355,52 @@ TEST_F(TtfTextTest, TextItCannotDrawGetsTheEstimate) {
     EXPECT_LE(huge.texture->widthInPixels(), engine::TtfTextRenderer::kMaxSide);
     EXPECT_LE(huge.texture->heightInPixels(), engine::TtfTextRenderer::kMaxSide);
   }
+}
+
+TEST_F(TtfTextTest, MeasuringGivesTheSizeOfTheRenderedText) {
+  struct Case {
+    const char* what;
+    std::string text;
+    float size;
+    int outline;
+    engine::Size box;
+    float lineHeight;
+  };
+  const Case cases[] = {
+      {"plain", "ゴールド 1,234", 9, 0, {}, 0},
+      {"outlined", "98765432100", 12, 1, {}, 0},
+      {"lines", "現在3回目の冒険\n(過去最高12ステージ)", 8, 1, {}, 0},
+      {"wrapped in a box", "あいうえおかきくけこ ab cdefgh", 10, 1, {45, 0}, 0},
+      {"box and line height", "ボス出現!", 8, 1, {120, 0}, 19},
+      {"fixed box", "a", 10, 0, {100, 60}, 0},
+      {"empty", "", 10, 1, {}, 0},
+      {"broken utf-8", "\xff\xfe ok \xe3\x81", 10, 0, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::TextStyle style = gameFont(c.size);
+    style.outlineWidth = c.outline;
+    style.dimensions = c.box;
+    style.lineHeight = c.lineHeight;
+    const engine::Size measured = text_.measure(c.text, style);
+    EXPECT_EQ(measured, text_.render(c.text, style).size);
+    EXPECT_EQ(text_.measure(c.text, style), measured) << "asked again";
+  }
+}
+
+TEST_F(TtfTextTest, AFontThatArrivesWithNewSearchPathsIsMeasuredWithIt) {
+  // "Custom.ttf" is missing: the fixed-width fallback measures it. The
+  // proportional one, put into the content as that font, is used once the
+  // search paths are set again (as a content update does).
+  engine::TextStyle style = gameFont(20);
+  style.fontFile = "Custom.ttf";
+  const std::string text = "iiiiiiii";
+  const engine::Size before = text_.measure(text, style);
+  writeContent("fonts/Custom.ttf", readFile(engine::TtfFonts::kFallbackFonts[1]));
+  engine::Files::getInstance().setSearchDirs(engine::Files::getInstance().searchDirs());
+  const engine::Size after = text_.measure(text, style);
+  EXPECT_NE(after.width, before.width);
+  EXPECT_EQ(after, text_.render(text, style).size);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/scene/Label.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -45,52 +46,101 @@ TEST_F(LabelTest, EstimateMeasuresUtf8LinesAndBoxes) {
   }
 }
 
-// Counts renders and reports a fixed size per character.
+// Counts measurements and renders; both report a fixed size per byte.
 class CountingRenderer : public engine::TextRenderer {
  public:
   engine::RenderedText render(const std::string& utf8, const TextStyle& style) override {
     texts.push_back(utf8);
     styles.push_back(style);
     auto texture = engine::Texture::fromPixels(std::vector<uint8_t>(4 * 4 * 4), 4, 4);
-    return {texture, Size(static_cast<float>(utf8.size()), style.fontSize)};
+    return {texture, sizeOf(utf8, style)};
   }
-  std::vector<std::string> texts;
+  Size measure(const std::string& utf8, const TextStyle& style) override {
+    ++measures;
+    return sizeOf(utf8, style);
+  }
+  static Size sizeOf(const std::string& utf8, const TextStyle& style) {
+    return Size(static_cast<float>(utf8.size()), style.fontSize);
+  }
+  std::vector<std::string> texts;  // of every render
   std::vector<TextStyle> styles;
+  int measures = 0;
 };
 
-TEST_F(LabelTest, RerendersOnlyWhenTextOrStyleChanges) {
+size_t drawnCommands(Label& label) {
+  engine::DrawList list;
+  label.visit(list, engine::VisitState{});
+  return list.commands().size();
+}
+
+TEST_F(LabelTest, MeasuresOnEveryChangeThatSizesItAndRendersOnlyWhenDrawn) {
   CountingRenderer renderer;
   engine::TextRenderer::install(&renderer);
   auto label = Label::create("残り 3", "LOGOG_UG.TTF", 14);
   EXPECT_EQ(label->getText(), "残り 3");
   EXPECT_EQ(label->getContentSize(), Size(8, 14));
-  const size_t base = renderer.texts.size();
+  EXPECT_TRUE(renderer.texts.empty()) << "nothing drawn yet, no pixels made";
+  int measures = renderer.measures;
 
   label->setText("残り 3");
   label->setTextColor({255, 255, 255, 255});
   label->setAlign(engine::HAlign::Left, engine::VAlign::Top);
-  EXPECT_EQ(renderer.texts.size(), base);
+  EXPECT_EQ(renderer.measures, measures) << "colour and alignment do not size the text";
 
   label->setText("残り 12");
   EXPECT_EQ(label->getContentSize(), Size(9, 14));
   label->setOutline({0, 0, 0, 255}, 2);
   label->setFontSize(20);
   label->setDimensions(100, 0);
-  EXPECT_EQ(renderer.texts.size(), base + 4);
-  const TextStyle& last = renderer.styles.back();
-  EXPECT_EQ(last.outlineWidth, 2);
-  EXPECT_EQ(last.fontFile, "LOGOG_UG.TTF");
-  EXPECT_EQ(last.dimensions, Size(100, 0));
+  EXPECT_EQ(renderer.measures, measures + 4);
   EXPECT_EQ(label->getContentSize(), Size(9, 20));
+  EXPECT_TRUE(renderer.texts.empty());
 
-  // The text colour's alpha fades the drawn text with the node opacity.
+  // Drawn: one render of the latest text and style, however many changes
+  // came before; drawn again unchanged: none.
   label->setTextColor({255, 0, 0, 128});
   label->setOpacity(128);
   engine::DrawList list;
   label->visit(list, engine::VisitState{});
   ASSERT_EQ(list.commands().size(), 1u);
+  // The text colour's alpha fades the drawn text with the node opacity.
   EXPECT_EQ(list.commands()[0].color.a, 64);
-  EXPECT_EQ(renderer.styles.back().color, (engine::Rgb{255, 0, 0}));
+  ASSERT_EQ(renderer.texts, std::vector<std::string>{"残り 12"});
+  const TextStyle& last = renderer.styles.back();
+  EXPECT_EQ(last.outlineWidth, 2);
+  EXPECT_EQ(last.fontFile, "LOGOG_UG.TTF");
+  EXPECT_EQ(last.dimensions, Size(100, 0));
+  EXPECT_EQ(last.color, (engine::Rgb{255, 0, 0}));
+  EXPECT_EQ(drawnCommands(*label), 1u);
+  EXPECT_EQ(renderer.texts.size(), 1u);
+
+  // A colour change alone is drawn anew, without measuring again.
+  measures = renderer.measures;
+  label->setTextColor({0, 255, 0, 255});
+  EXPECT_EQ(drawnCommands(*label), 1u);
+  EXPECT_EQ(renderer.texts.size(), 2u);
+  EXPECT_EQ(renderer.styles.back().color, (engine::Rgb{0, 255, 0}));
+  EXPECT_EQ(renderer.measures, measures);
+  engine::TextRenderer::install(nullptr);
+}
+
+TEST_F(LabelTest, AWholeStyleIsMeasuredOnceAndKeptSane) {
+  CountingRenderer renderer;
+  engine::TextRenderer::install(&renderer);
+  TextStyle style;
+  style.fontFile = "LOGOG_UG.TTF";
+  style.fontSize = 12;
+  style.outlineWidth = -1;  // no outline
+  style.outlineColor = {1, 2, 3, 4};
+  style.dimensions = Size(-5, 40);
+  style.lineHeight = std::numeric_limits<float>::quiet_NaN();
+  auto label = Label::create("1234", style);
+  EXPECT_EQ(renderer.measures, 1);
+  EXPECT_EQ(label->getContentSize(), Size(4, 12));
+  EXPECT_EQ(label->getStyle().outlineWidth, 0);
+  EXPECT_EQ(label->getStyle().outlineColor, (engine::Rgba{0, 0, 0, 0}));
+  EXPECT_EQ(label->getStyle().dimensions, Size(0, 40));
+  EXPECT_EQ(label->getStyle().lineHeight, 0);
   engine::TextRenderer::install(nullptr);
 }
 

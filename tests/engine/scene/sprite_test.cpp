@@ -108,6 +108,29 @@ TEST_F(SpriteTest, SetTextureSwapsTheImageAndAFileThatAppearsLaterIsFound) {
   EXPECT_EQ(sprite->getTexture(), nullptr);
 }
 
+TEST_F(SpriteTest, SettingTheImageItShowsAgainKeepsItUntilTheSearchOrderChanges) {
+  writeContent("images/a.png", pngHeader(20, 20));
+  auto sprite = Sprite::create("images/a.png", Rect(0, 0, 4, 4));
+  EXPECT_EQ(sprite->getContentSize(), Size(2, 2));
+  // The same name again shows the whole image, not the part.
+  EXPECT_TRUE(sprite->setTexture("images/a.png"));
+  EXPECT_EQ(sprite->getContentSize(), Size(10, 10));
+  const auto shown = sprite->getTexture();
+  EXPECT_TRUE(sprite->setTexture("images/a.png"));
+  EXPECT_EQ(sprite->getTexture(), shown);
+
+  // New content comes with new search paths: the same name finds it.
+  const std::string downloads = root() + "/downloads";
+  writeFile(downloads + "/images/a.png", pngHeader(40, 10));
+  engine::Files::getInstance().setSearchDirs({downloads});
+  EXPECT_TRUE(sprite->setTexture("images/a.png"));
+  EXPECT_EQ(sprite->getContentSize(), Size(20, 5));
+  // A texture given directly is not taken for the named image.
+  sprite->setTexture(shown);
+  EXPECT_TRUE(sprite->setTexture("images/a.png"));
+  EXPECT_EQ(sprite->getContentSize(), Size(20, 5));
+}
+
 TEST_F(SpriteTest, InMemoryTextureWithARect) {
   auto texture = engine::Texture::fromPixels(std::vector<uint8_t>(16 * 8 * 4, 255), 16, 8);
   auto sprite = Sprite::create(texture, Rect(0, 0, 8, 8));
