@@ -95,12 +95,14 @@ Sound& Sound::state() {
 
 std::string Sound::locate(const std::string& name) {
   auto& files = engine::Files::getInstance();
-  std::string path = files.resolve(name);
+  // Battle sounds are asked for many times a second: where each was found is
+  // remembered until the search order changes (a content update resets it).
+  std::string path = files.resolveRemembered(name);
   // Until a content update has downloaded a sound, the copy packaged with the
   // game under the same name serves.
   const std::string downloaded = assetsDir() + "/";
   if (path.empty() && name.starts_with(downloaded))
-    path = files.resolve(std::string_view(name).substr(downloaded.size()));
+    path = files.resolveRemembered(std::string_view(name).substr(downloaded.size()));
   // Battle effects repeat many times a second: one line per missing file.
   if (path.empty() && reportedMissing_.insert(name).second) {
     engine::logWarning("sound: file not found: " + name);
