@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
@@ -51,11 +52,20 @@ struct Options {
   GameRunOptions run;
 };
 
+// Folders given on the command line are made absolute: the file layer reads
+// a relative path as a resource name to look up in the content, so a relative
+// data folder's settings would never be found.
+std::string absoluteFolder(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+  return error ? folder : absolute.lexically_normal().string();
+}
+
 void prepareFiles(const Options& options) {
   auto& files = engine::Files::getInstance();
-  if (!options.dataDir.empty()) files.setWritableDir(options.dataDir);
+  if (!options.dataDir.empty()) files.setWritableDir(absoluteFolder(options.dataDir));
   // The search paths follow from the writable directory; the launch sets them.
-  if (!options.contentDir.empty()) files.setContentRoots({options.contentDir});
+  if (!options.contentDir.empty()) files.setContentRoots({absoluteFolder(options.contentDir)});
 }
 
 void addOptions(CLI::App& app, Options& options) {

@@ -128,6 +128,25 @@ TEST_F(LauncherTest, TenHeadlessMinutesFromAFreshStartReachTheBattleAndKeepTheir
   EXPECT_EQ(second.output.find("on the opening"), std::string::npos) << "no second opening";
 }
 
+// A data folder named relative to the working folder is still the player's:
+// its settings are read (here a content server that is not there).
+TEST_F(LauncherTest, ARelativeDataFolderKeepsItsSettings) {
+  fs::create_directories(dataDir_);
+  engine::ValueMap settings;
+  settings["content_manifest_url"] = std::string("http://127.0.0.1:1/manifest.json");
+  settings["content_connect_timeout_seconds"] = 1.0;
+  writeFile(dataDir_ + "/settings.plist", engine::plist::serialize(settings));
+  const Outcome run = runCommand("cd '" + root() + "' && '" + launcher_ +
+                                 "' --data-dir player --headless --seconds 1");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("writable directory: " + dataDir_ + "/"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("content update: "), std::string::npos)
+      << "the folder's content server was asked for\n"
+      << run.output;
+  EXPECT_TRUE(fs::exists(dataDir_ + "/ztmaster")) << "the saves went to the folder named";
+}
+
 TEST_F(LauncherTest, TheWindowRunsOnTheOffscreenDriver) {
   const std::string shot = root() + "/opening.png";
   const Outcome run =
