@@ -82,9 +82,9 @@ class RunWallClock {
   static constexpr double kResolution = 0.05;
 
   void install() {
-    SaveFlush::setWallClockForTesting([this] { return now_; });
+    SaveFlush::setWallClock([this] { return now_; });
   }
-  void remove() { SaveFlush::setWallClockForTesting(nullptr); }
+  void remove() { SaveFlush::setWallClock(nullptr); }
   void set(double seconds) { now_ = seconds; }
   // Before each recorded step.
   void sample(Recorder& recorder) {

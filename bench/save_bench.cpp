@@ -97,7 +97,7 @@ uint64_t playOneMinute(bool behind) {
   double wall = 0;
   if (behind) {
     SaveFile::installFrameFlush();
-    SaveFlush::setWallClockForTesting([&wall] { return wall; });
+    SaveFlush::setWallClock([&wall] { return wall; });
   }
   const uint64_t before = engine::atomicWriteCount();
   const double frame = 1.0 / 60;

@@ -145,7 +145,7 @@ void SaveFlush::noteWrite(const SaveFile& file, bool ok, const std::string& erro
   failing.push_back(&file);
 }
 
-void SaveFlush::setWallClockForTesting(std::function<double()> clock) {
+void SaveFlush::setWallClock(std::function<double()> clock) {
   registerReset();
   state().clock = clock ? std::move(clock) : steadySeconds;
 }

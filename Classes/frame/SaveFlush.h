@@ -34,8 +34,10 @@ class SaveFlush {
   // Reports a write's outcome, for the once-only log lines.
   static void noteWrite(const SaveFile& file, bool ok, const std::string& error);
 
-  // Test seams: the wall clock in seconds, and the interval.
-  static void setWallClockForTesting(std::function<double()> clock);
+  // The wall clock in seconds that paces the flushes (null: the system's); a
+  // recorded or replayed run and the tests give their own.
+  static void setWallClock(std::function<double()> clock);
+  // Test seam: the interval.
   static void setIntervalForTesting(double seconds);
   static double interval();
 };

@@ -72,7 +72,7 @@ class FullDiskTest : public SavesTest {
 TEST_F(FullDiskTest, NothingIsLostOnceSpaceReturns) {
   startSmall();
   SaveFile::installFrameFlush();
-  SaveFlush::setWallClockForTesting([this] { return wall_; });
+  SaveFlush::setWallClock([this] { return wall_; });
   AppData& app = AppData::getInstance();
   app.addCoin(1);
   frame();

@@ -24,7 +24,7 @@ class WriteBehindTest : public SavesTest {
     writeSmallTables();
     startSmall();
     SaveFile::installFrameFlush();
-    SaveFlush::setWallClockForTesting([this] { return wall_; });
+    SaveFlush::setWallClock([this] { return wall_; });
   }
   void frame() { engine::MainLoop::getInstance().step(1.0 / 60); }
   static AppData& app() { return AppData::getInstance(); }
