@@ -2,14 +2,13 @@
 // headless run downloads the published content from loopback, merges it
 // into the saves and then plays; with the server gone it plays on what it
 // has. The server runs in this process, the launcher in a child process.
-#include <sys/wait.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "ChildProcess.h"
 #include "TestEnvironment.h"
 #include "engine/core/Plist.h"
 #include "engine/core/Value.h"
@@ -21,31 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What a child process printed (standard output and error together) and its
-// exit status.
-struct LauncherRun {
-  int exitCode = -1;
-  std::string output;
-};
-
-LauncherRun runCommand(const std::string& command) {
-  LauncherRun run;
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer;
-  size_t read = 0;
-  while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-    run.output.append(buffer.data(), read);
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
-std::string launcherPath() {
-  std::error_code error;
-  const fs::path launcher = fs::read_symlink("/proc/self/exe", error).parent_path() / "zentrel";
-  return !error && fs::exists(launcher) ? launcher.string() : "";
-}
+using child_process::launcherPath;
+using LauncherRun = child_process::Outcome;
+constexpr auto runCommand = child_process::run;
 
 class ContentLauncherTest : public GameTest {
  protected:

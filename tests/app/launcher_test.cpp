@@ -1,9 +1,7 @@
 // The launcher as a player starts it: the built `zentrel` program, run in a
 // child process on a fresh data directory, headless and in a real window.
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <climits>
 #include <cstdio>
 #include <deque>
@@ -11,6 +9,7 @@
 #include <regex>
 #include <string>
 
+#include "ChildProcess.h"
 #include "engine/core/Plist.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
@@ -24,34 +23,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What a child process printed (standard output and error together) and how
-// it ended.
-struct Outcome {
-  int exitCode = -1;
-  std::string output;
-};
-
-Outcome runCommand(const std::string& command) {
-  Outcome outcome;
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return outcome;
-  std::array<char, 4096> buffer;
-  size_t read = 0;
-  while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-    outcome.output.append(buffer.data(), read);
-  const int status = pclose(pipe);
-  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
-}
-
-// The launcher sits beside the test program in the build folder.
-std::string launcherPath() {
-  std::error_code error;
-  const fs::path self = fs::read_symlink("/proc/self/exe", error);
-  if (error) return "";
-  const fs::path launcher = self.parent_path() / "zentrel";
-  return fs::exists(launcher) ? launcher.string() : "";
-}
+using child_process::hasProgram;
+using child_process::launcherPath;
+using child_process::Outcome;
+constexpr auto runCommand = child_process::run;
 
 // For a launcher that opens a window: the desktop's GL, X and bus libraries
 // keep allocations until the process ends, which a leak check of a
@@ -59,10 +34,6 @@ std::string launcherPath() {
 // leak-checked in process.
 constexpr const char* kWindowEnvironment =
     "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"";
-
-bool hasProgram(const char* name) {
-  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 struct EndLine {
   int stage = 0;

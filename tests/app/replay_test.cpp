@@ -1,8 +1,6 @@
 // Recording a run with the launcher and playing it again: the built
 // `zentrel` program in child processes, each on its own data directory.
-#include <sys/wait.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,41 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "TestEnvironment.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-  int exitCode = -1;  // -1 also for a launcher that did not exit normally
-  std::string output;
-};
-
-Outcome runCommand(const std::string& command) {
-  Outcome outcome;
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return outcome;
-  std::array<char, 4096> buffer;
-  size_t read = 0;
-  while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-    outcome.output.append(buffer.data(), read);
-  const int status = pclose(pipe);
-  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
-}
-
-std::string launcherPath() {
-  std::error_code error;
-  const fs::path self = fs::read_symlink("/proc/self/exe", error);
-  if (error) return "";
-  const fs::path launcher = self.parent_path() / "zentrel";
-  return fs::exists(launcher) ? launcher.string() : "";
-}
-
-bool hasProgram(const char* name) {
-  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
+using child_process::hasProgram;
+using child_process::launcherPath;
+using child_process::Outcome;
+constexpr auto runCommand = child_process::run;
 
 std::string readAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
