@@ -52,8 +52,16 @@ void BM_ListScreenFrameDraw(benchmark::State& state) {
   // The first frame uploads the textures, the second prepares scaled copies.
   runner.drawFrame(*renderer);
   runner.drawFrame(*renderer);
-  // A look at what is measured: ZENTREL_BENCH_SCREENSHOT=frame.png.
-  if (const char* path = getenv("ZENTREL_BENCH_SCREENSHOT")) renderer->saveScreenshot(path);
+  // A look at what is measured: ZENTREL_BENCH_SCREENSHOT=frame.png, and
+  // frame.png.sdl.png, the same frame drawn by SDL alone.
+  if (const char* path = getenv("ZENTREL_BENCH_SCREENSHOT")) {
+    renderer->saveScreenshot(path);
+    renderer->setAffineRaster(false);
+    runner.drawFrame(*renderer);
+    renderer->saveScreenshot(std::string(path) + ".sdl.png");
+    renderer->setAffineRaster(true);
+    runner.drawFrame(*renderer);
+  }
   std::vector<double> frames;
   for (auto _ : state) {
     bench.keepBusy();

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "MainSceneBench.h"
@@ -109,7 +110,8 @@ void BM_MainSceneDrawList(benchmark::State& state) {
 BENCHMARK(BM_MainSceneDrawList)->Unit(benchmark::kMicrosecond);
 
 // Drawing the busiest frame's list again and again: the rasterising alone,
-// every texture already uploaded.
+// every texture already uploaded. Argument: whether the renderer's own span
+// drawing is on (1, as the game draws) or every draw goes through SDL (0).
 void BM_MainSceneSoftwareDraw(benchmark::State& state) {
   MainSceneBench bench;
   showBusiestFrame(bench);
@@ -118,13 +120,16 @@ void BM_MainSceneSoftwareDraw(benchmark::State& state) {
     state.SkipWithError("no software renderer");
     return;
   }
+  renderer->setAffineRaster(state.range(0) != 0);
   engine::DrawList list;
   engine::SceneRunner::getInstance().buildDrawList(list);
   // The first frame uploads the textures, the second prepares the scaled copies.
   renderer->drawFrame(list);
   renderer->drawFrame(list);
-  // A look at what is measured: ZENTREL_BENCH_SCREENSHOT=frame.png.
-  if (const char* path = getenv("ZENTREL_BENCH_SCREENSHOT")) renderer->saveScreenshot(path);
+  // A look at what is measured: ZENTREL_BENCH_SCREENSHOT=frame.png (and
+  // frame.png.sdl.png drawn by SDL alone).
+  if (const char* path = getenv("ZENTREL_BENCH_SCREENSHOT"))
+    renderer->saveScreenshot(std::string(path) + (state.range(0) ? "" : ".sdl.png"));
   for (auto _ : state)
     renderer->drawFrame(list);
   state.counters["commands"] = static_cast<double>(list.commands().size());
@@ -132,7 +137,11 @@ void BM_MainSceneSoftwareDraw(benchmark::State& state) {
   renderer.reset();
   reportComplaints(state, bench);
 }
-BENCHMARK(BM_MainSceneSoftwareDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainSceneSoftwareDraw)
+    ->ArgName("own_spans")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
 
 // Each frame of continuing busy play drawn as the window draws it: the draw
 // list built and drawn, new label textures uploaded as they appear. The

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
+#include "engine/backend/sdl/PixelBlend.h"
 #include "engine/backend/sdl/SdlSurface.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneRunner.h"
@@ -18,6 +20,10 @@ namespace {
 constexpr float kPixelsPerPoint = SceneRunner::kContentScale;
 // Unused SDL textures are released this often (frames).
 constexpr uint64_t kSweepInterval = 60;
+// Images at least this wide (bytes per row) have small parts of them drawn
+// turned or scaled from packed copies, of at most this many pixels.
+constexpr int kPackedPitch = 4096;
+constexpr int64_t kMaxPackedPixels = 256 * 256;
 // The rows of a fill strip; a fill is that many rows per copy.
 constexpr int kStripRows = 64;
 // Fill colours kept at once; frames use a handful.
@@ -95,6 +101,26 @@ Uint32 stripFormat(Uint32 target) {
   }
 }
 
+// An image part scaled and mirrored onto whole target pixels: the part's
+// pixels spread evenly over the `wide` × `high` pixels at (dest.x, dest.y)
+// (the renderer drops the fractions), weighing the four nearest.
+AffineDraw scaledDraw(const SDL_Rect& source, const SDL_FRect& dest, int flip, uint32_t tint) {
+  const int x = static_cast<int>(dest.x), y = static_cast<int>(dest.y);
+  const int wide = static_cast<int>(dest.w), high = static_cast<int>(dest.h);
+  AffineDraw draw;
+  const bool mirrorX = flip & SDL_FLIP_HORIZONTAL, mirrorY = flip & SDL_FLIP_VERTICAL;
+  draw.dudx = (mirrorX ? -1.0 : 1.0) * source.w / wide;
+  draw.dvdy = (mirrorY ? -1.0 : 1.0) * source.h / high;
+  draw.dvdx = draw.dudy = 0;
+  draw.u0 = (mirrorX ? source.x + source.w : source.x) + (0.5 - x) * draw.dudx;
+  draw.v0 = (mirrorY ? source.y + source.h : source.y) + (0.5 - y) * draw.dvdy;
+  draw.part = {static_cast<float>(source.x), static_cast<float>(source.y),
+               static_cast<float>(source.w), static_cast<float>(source.h)};
+  draw.smooth = true;
+  draw.tint = tint;
+  return draw;
+}
+
 SDL_Texture* makeStrip(SDL_Renderer* renderer, Uint32 format, Rgba color, Uint8 alpha) {
   SurfacePtr pixels(
       SDL_CreateRGBSurfaceWithFormat(0, SdlRenderer::kTargetWidth, kStripRows, 32, format));
@@ -154,48 +180,44 @@ void drawQuadGeometry(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_FP
 
 }  // namespace
 
-std::unique_ptr<SdlRenderer> SdlRenderer::create(SDL_Renderer* renderer) {
-  if (!renderer) {
+std::unique_ptr<SdlRenderer> SdlRenderer::create(SDL_Renderer* window) {
+  if (!window) {
     logWarning("SdlRenderer: no SDL renderer");
     return nullptr;
   }
-  const Uint32 format = targetFormat(renderer);
-  SDL_Texture* target =
-      SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, kTargetWidth, kTargetHeight);
-  if (!target) {
-    logWarning(std::string("SdlRenderer: cannot make the render target: ") + SDL_GetError());
-    return nullptr;
-  }
-  SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
-  return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, target, nullptr, format));
+  return make(window, targetFormat(window));
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen() {
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormat(0, kTargetWidth, kTargetHeight, 32, SDL_PIXELFORMAT_RGBA32);
-  SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-  if (!renderer) {
-    logWarning(std::string("SdlRenderer: cannot make a software renderer: ") + SDL_GetError());
-    if (surface) SDL_FreeSurface(surface);
-    return nullptr;
-  }
-  std::unique_ptr<SdlRenderer> made = create(renderer);
-  if (!made) {
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
-    return nullptr;
-  }
-  made->ownedSurface_ = surface;
-  return made;
+  return make(nullptr, SDL_PIXELFORMAT_RGBA32);
 }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Texture* target, SDL_Surface* ownedSurface,
+std::unique_ptr<SdlRenderer> SdlRenderer::make(SDL_Renderer* shownBy, Uint32 format) {
+  SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, kTargetWidth, kTargetHeight, 32, format);
+  SDL_Renderer* renderer = frame ? SDL_CreateSoftwareRenderer(frame) : nullptr;
+  if (!renderer) {
+    logWarning(std::string("SdlRenderer: cannot make a software renderer: ") + SDL_GetError());
+    if (frame) SDL_FreeSurface(frame);
+    return nullptr;
+  }
+  return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, frame, shownBy, format));
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* frame, SDL_Renderer* shownBy,
                          Uint32 format)
     : renderer_(renderer),
-      target_(target),
-      ownedSurface_(ownedSurface),
+      frame_(frame),
+      shownBy_(shownBy),
       format_(format),
-      textures_(renderer, format) {}
+      textures_(renderer, format),
+      pixelFormat_(SDL_AllocFormat(format)) {
+  // Our own drawing writes the frame's pixels and reads the textures',
+  // which the software renderer keeps in memory as they are; it needs the
+  // alpha in the top byte.
+  affineRasterUsable_ = pixelFormat_ && pixelFormat_->BytesPerPixel == 4 &&
+                        pixelFormat_->Amask == 0xff000000u && !SDL_MUSTLOCK(frame_);
+  affineRaster_ = affineRasterUsable_;
+}
 
 SdlRenderer::~SdlRenderer() {
   for (auto& [key, strip] : fillStrips_)
@@ -203,15 +225,19 @@ SdlRenderer::~SdlRenderer() {
   for (auto& [key, prepared] : preparedCopies_)
     if (prepared.copy) SDL_DestroyTexture(prepared.copy);
   textures_.clear();
-  SDL_DestroyTexture(target_);
-  if (ownedSurface_) {
-    SDL_DestroyRenderer(renderer_);
-    SDL_FreeSurface(ownedSurface_);
-  }
+  if (shown_) SDL_DestroyTexture(shown_);
+  if (pixelFormat_) SDL_FreeFormat(pixelFormat_);
+  SDL_DestroyRenderer(renderer_);
+  SDL_FreeSurface(frame_);
+}
+
+uint32_t* SdlRenderer::frameRow(int y) {
+  return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame_->pixels) +
+                                     static_cast<size_t>(y) * frame_->pitch);
 }
 
 void SdlRenderer::drawFrame(const DrawList& list) {
-  SDL_SetRenderTarget(renderer_, target_);
+  SDL_SetRenderTarget(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -220,6 +246,7 @@ void SdlRenderer::drawFrame(const DrawList& list) {
   for (const DrawCommand& command : list.commands())
     drawCommand(command);
   SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderFlush(renderer_);
   if (++frames_ % kSweepInterval == 0) {
     sweepPreparedCopies();
     textures_.sweep();
@@ -290,6 +317,14 @@ void SdlRenderer::drawTexture(const DrawCommand& command,
     if (!quarterTurn && (wide != source.w || high != source.h || flip != 0) && preparable) {
       const CopyKey key{command.texture->id(), source, wide, high, flip};
       if (SDL_Texture* prepared = preparedCopy(key, texture)) {
+        if (affineRaster_) {
+          SdlTextureStore::Uploaded shape;
+          shape.visible = {0, 0, wide, high};
+          if (uploaded.opaque) shape.opaqueBottom = high;
+          if (blendUnscaled(prepared, shape, shape.visible, {dest.x, dest.y}, command.color,
+                            viewOf(command)))
+            return;
+        }
         applyClip(command);  // making a copy moves the render target
         SDL_SetTextureColorMod(prepared, command.color.r, command.color.g, command.color.b);
         SDL_SetTextureAlphaMod(prepared, command.color.a);
@@ -302,14 +337,22 @@ void SdlRenderer::drawTexture(const DrawCommand& command,
       }
     }
     if (!quarterTurn && flip == 0 && wide == source.w && high == source.h) {
-      drawUnscaled(texture, uploaded, source, {dest.x, dest.y}, command.color.a == 255);
+      if (!affineRaster_ || !blendUnscaled(texture, uploaded, source, {dest.x, dest.y},
+                                           command.color, viewOf(command)))
+        drawUnscaled(texture, uploaded, source, {dest.x, dest.y}, command.color.a == 255);
       return;
     }
+    if (!quarterTurn && affineRaster_ && wide > 0 && high > 0 &&
+        drawAffine(
+            command.texture->id(), texture, scaledDraw(source, dest, flip, tint(command.color)),
+            {static_cast<int>(dest.x), static_cast<int>(dest.y), wide, high}, viewOf(command)))
+      return;
     SDL_SetTextureBlendMode(texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderCopyExF(renderer_, texture, &source, &dest, angle, nullptr,
                       static_cast<SDL_RendererFlip>(flip));
     return;
   }
+  if (affineRaster_ && drawTurned(command, texture, part)) return;
   // Any other affine placement (rotation, skew) goes through geometry; the
   // texture coordinates carry the flips.
   SDL_SetTextureColorMod(texture, 255, 255, 255);
@@ -321,6 +364,113 @@ void SdlRenderer::drawTexture(const DrawCommand& command,
   if (command.flipY) std::swap(vTop, vBottom);
   const SDL_FPoint uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
   drawQuadGeometry(renderer_, texture, corners, uv, sdlColor(command.color));
+}
+
+uint32_t SdlRenderer::tint(Rgba color) const {
+  return SDL_MapRGBA(pixelFormat_, color.r, color.g, color.b, color.a);
+}
+
+bool SdlRenderer::drawTurned(const DrawCommand& command, SDL_Texture* texture, const Rect& part) {
+  const Transform& t = command.transform;
+  const double w = command.size.width, h = command.size.height;
+  if (w <= 0 || h <= 0) return true;
+  // Target pixels from the quad's own points: p = A l + p0.
+  const double a00 = kPixelsPerPoint * t.a, a01 = kPixelsPerPoint * t.c;
+  const double a10 = -kPixelsPerPoint * t.b, a11 = -kPixelsPerPoint * t.d;
+  const double p0x = kPixelsPerPoint * t.tx, p0y = kTargetHeight - kPixelsPerPoint * t.ty;
+  const double det = a00 * a11 - a01 * a10;
+  if (det == 0.0 || !std::isfinite(det)) return true;  // folded flat: nothing shows
+  const double i00 = a11 / det, i01 = -a01 / det, i10 = -a10 / det, i11 = a00 / det;
+  // Image pixels from the quad's points: its bottom edge is the part's
+  // bottom row (image rows run down), flips mirror the part.
+  const double ku = (command.flipX ? -1.0 : 1.0) * part.size.width / w;
+  const double kv = (command.flipY ? 1.0 : -1.0) * part.size.height / h;
+  const double uBase = command.flipX ? part.maxX() : part.minX();
+  const double vBase = command.flipY ? part.minY() : part.maxY();
+  AffineDraw draw;
+  draw.dudx = ku * i00, draw.dudy = ku * i01;
+  draw.dvdx = kv * i10, draw.dvdy = kv * i11;
+  // At the centre of target pixel (0, 0).
+  draw.u0 = uBase + ku * (i00 * (0.5 - p0x) + i01 * (0.5 - p0y));
+  draw.v0 = vBase + kv * (i10 * (0.5 - p0x) + i11 * (0.5 - p0y));
+  draw.part = {part.minX(), part.minY(), part.size.width, part.size.height};
+  draw.tint = tint(command.color);
+  SDL_FPoint corners[4];
+  quadCorners(command, corners);
+  float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+  for (const SDL_FPoint& p : corners) {
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  }
+  const SDL_Rect box = {static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
+                        static_cast<int>(std::ceil(x1) - std::floor(x0)),
+                        static_cast<int>(std::ceil(y1) - std::floor(y0))};
+  return drawAffine(command.texture->id(), texture, draw, box, viewOf(command));
+}
+
+bool SdlRenderer::drawAffine(uint64_t textureId, SDL_Texture* image, AffineDraw draw, SDL_Rect box,
+                             const SDL_Rect& view) {
+  SDL_Rect shown;
+  if (!SDL_IntersectRect(&box, &view, &shown)) return true;
+  AffineImage source;
+  void* sourcePixels = nullptr;
+  Uint32 sourceFormat = 0;
+  if (SDL_QueryTexture(image, &sourceFormat, nullptr, &source.width, &source.height) != 0 ||
+      sourceFormat != format_ || SDL_LockTexture(image, nullptr, &sourcePixels, &source.pitch) != 0)
+    return false;
+  source.pixels = static_cast<const uint8_t*>(sourcePixels);
+  // A small part of a wide image is read from a packed copy of its own:
+  // walking a turned part down an image's rows touches a page per row.
+  const int x0 = std::max(0, static_cast<int>(std::floor(draw.part.x)));
+  const int y0 = std::max(0, static_cast<int>(std::floor(draw.part.y)));
+  const int x1 = std::min(source.width, static_cast<int>(std::ceil(draw.part.x + draw.part.w)));
+  const int y1 = std::min(source.height, static_cast<int>(std::ceil(draw.part.y + draw.part.h)));
+  if (x1 > x0 && y1 > y0 && source.pitch >= kPackedPitch && (x1 - x0) * 8 <= source.pitch &&
+      int64_t{x1 - x0} * (y1 - y0) <= kMaxPackedPixels) {
+    const SDL_Rect piece{x0, y0, x1 - x0, y1 - y0};
+    const std::vector<uint32_t>& packed = packedPart(textureId, image, source, piece);
+    source = {reinterpret_cast<const uint8_t*>(packed.data()), piece.w * 4, piece.w, piece.h};
+    draw.u0 -= x0, draw.v0 -= y0;
+    draw.part.x -= static_cast<float>(x0), draw.part.y -= static_cast<float>(y0);
+  }
+  SDL_RenderFlush(renderer_);  // what lies under it must be drawn first
+  rasteriseAffine(source, draw, static_cast<uint8_t*>(frame_->pixels), frame_->pitch, shown);
+  SDL_UnlockTexture(image);
+  return true;
+}
+
+bool SdlRenderer::blendUnscaled(SDL_Texture* texture, const SdlTextureStore::Uploaded& shape,
+                                const SDL_Rect& source, SDL_FPoint at, Rgba color,
+                                const SDL_Rect& view) {
+  SDL_Rect shown;
+  if (!SDL_IntersectRect(&source, &shape.visible, &shown)) return true;
+  // Whole target pixels, as the renderer places copies (it drops the
+  // fractions); texture pixel (u, v) lands on (u + dx, v + dy).
+  const int dx = static_cast<int>(at.x) - source.x, dy = static_cast<int>(at.y) - source.y;
+  SDL_Rect to{shown.x + dx, shown.y + dy, shown.w, shown.h};
+  if (!SDL_IntersectRect(&to, &view, &to)) return true;
+  void* pixels = nullptr;
+  int pitch = 0;
+  Uint32 format = 0;
+  if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0 || format != format_ ||
+      SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0)
+    return false;
+  SDL_RenderFlush(renderer_);  // what lies under it must be drawn first
+  const uint32_t over = tint(color);
+  const bool plain = over == 0xffffffffu;
+  for (int y = to.y; y < to.y + to.h; ++y) {
+    const int v = y - dy;
+    const auto* from = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) +
+                                                         static_cast<size_t>(v) * pitch) +
+                       (to.x - dx);
+    // The opaque band's rows hide what lies under them: copied.
+    if (plain && v >= shape.opaqueTop && v < shape.opaqueBottom)
+      std::memcpy(frameRow(y) + to.x, from, static_cast<size_t>(to.w) * 4);
+    else
+      blendImageRow(frameRow(y) + to.x, from, to.w, over);
+  }
+  SDL_UnlockTexture(texture);
+  return true;
 }
 
 void SdlRenderer::drawUnscaled(SDL_Texture* texture, const SdlTextureStore::Uploaded& shape,
@@ -360,7 +510,7 @@ void SdlRenderer::drawRect(const DrawCommand& command) {
       const SDL_Rect whole{static_cast<int>(rect.x), static_cast<int>(rect.y),
                            std::max(static_cast<int>(rect.w), 1),
                            std::max(static_cast<int>(rect.h), 1)};
-      blendFill(whole, command.color);
+      blendFill(whole, command.color, viewOf(command));
       return;
     }
     // A fill at full alpha replaces what lies under it: blending adds nothing.
@@ -374,10 +524,18 @@ void SdlRenderer::drawRect(const DrawCommand& command) {
   drawQuadGeometry(renderer_, nullptr, corners, uv, sdlColor(command.color));
 }
 
-void SdlRenderer::blendFill(const SDL_Rect& rect, Rgba color) {
-  static constexpr SDL_Rect kWholeTarget{0, 0, kTargetWidth, kTargetHeight};
+void SdlRenderer::blendFill(const SDL_Rect& rect, Rgba color, const SDL_Rect& view) {
   SDL_Rect inside;
-  if (!SDL_IntersectRect(&rect, &kWholeTarget, &inside)) return;
+  if (!SDL_IntersectRect(&rect, &view, &inside)) return;
+  if (affineRaster_) {
+    // Straight into the target's rows: several times faster than the
+    // renderer's blend of a strip.
+    SDL_RenderFlush(renderer_);
+    const uint32_t over = tint(color);
+    for (int y = inside.y; y < inside.y + inside.h; ++y)
+      blendRow(frameRow(y) + inside.x, inside.w, over);
+    return;
+  }
   SDL_Texture* strip = fillStrip(color);
   if (!strip) {
     // No strip to copy: the renderer's own (slower) fill gives the same pixels.
@@ -435,6 +593,10 @@ SDL_Texture* SdlRenderer::preparedCopy(const CopyKey& key, SDL_Texture* texture)
   }
   entry.lastFrame = frames_;
   if (entry.copy || entry.firstFrame == frames_) return entry.copy;
+  if (affineRaster_) {
+    entry.copy = ownCopy(key, texture);
+    return entry.copy;
+  }
   SDL_Texture* copy =
       SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_TARGET, key.wide, key.high);
   if (!copy) return nullptr;
@@ -447,12 +609,68 @@ SDL_Texture* SdlRenderer::preparedCopy(const CopyKey& key, SDL_Texture* texture)
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
   SDL_RenderCopyEx(renderer_, texture, &key.part, nullptr, 0.0, nullptr,
                    static_cast<SDL_RendererFlip>(key.flip));
-  SDL_SetRenderTarget(renderer_, target_);
+  SDL_SetRenderTarget(renderer_, nullptr);
   entry.copy = copy;
   return copy;
 }
 
+const std::vector<uint32_t>& SdlRenderer::packedPart(uint64_t textureId, SDL_Texture* image,
+                                                     const AffineImage& source,
+                                                     const SDL_Rect& piece) {
+  const CopyKey key{textureId, piece, 0, 0, 0};
+  PackedPart& entry = packedParts_[key];
+  entry.lastFrame = frames_;
+  if (entry.source == image && !entry.pixels.empty()) return entry.pixels;
+  entry.source = image;
+  entry.pixels.resize(static_cast<size_t>(piece.w) * piece.h);
+  for (int y = 0; y < piece.h; ++y)
+    std::memcpy(entry.pixels.data() + static_cast<size_t>(y) * piece.w,
+                source.pixels + static_cast<size_t>(piece.y + y) * source.pitch +
+                    static_cast<size_t>(piece.x) * 4,
+                static_cast<size_t>(piece.w) * 4);
+  return entry.pixels;
+}
+
+SDL_Texture* SdlRenderer::ownCopy(const CopyKey& key, SDL_Texture* texture) {
+  SDL_Texture* copy =
+      SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING, key.wide, key.high);
+  if (!copy) return nullptr;
+  AffineImage source;
+  void* sourcePixels = nullptr;
+  void* copyPixels = nullptr;
+  int copyPitch = 0;
+  if (SDL_QueryTexture(texture, nullptr, nullptr, &source.width, &source.height) != 0 ||
+      SDL_LockTexture(texture, nullptr, &sourcePixels, &source.pitch) != 0) {
+    SDL_DestroyTexture(copy);
+    return nullptr;
+  }
+  if (SDL_LockTexture(copy, nullptr, &copyPixels, &copyPitch) != 0) {
+    SDL_UnlockTexture(texture);
+    SDL_DestroyTexture(copy);
+    return nullptr;
+  }
+  source.pixels = static_cast<const uint8_t*>(sourcePixels);
+  for (int y = 0; y < key.high; ++y)
+    std::memset(static_cast<uint8_t*>(copyPixels) + static_cast<size_t>(y) * copyPitch, 0,
+                static_cast<size_t>(key.wide) * 4);
+  AffineDraw draw =
+      scaledDraw(key.part, {0, 0, static_cast<float>(key.wide), static_cast<float>(key.high)},
+                 key.flip, 0xffffffffu);
+  draw.replace = true;
+  rasteriseAffine(source, draw, static_cast<uint8_t*>(copyPixels), copyPitch,
+                  {0, 0, key.wide, key.high});
+  SDL_UnlockTexture(copy);
+  SDL_UnlockTexture(texture);
+  return copy;
+}
+
 void SdlRenderer::sweepPreparedCopies() {
+  for (auto it = packedParts_.begin(); it != packedParts_.end();) {
+    if (it->second.lastFrame + kSweepInterval < frames_)
+      it = packedParts_.erase(it);
+    else
+      ++it;
+  }
   for (auto it = preparedCopies_.begin(); it != preparedCopies_.end();) {
     if (it->second.lastFrame + kSweepInterval < frames_) {
       if (it->second.copy) SDL_DestroyTexture(it->second.copy);
@@ -464,16 +682,29 @@ void SdlRenderer::sweepPreparedCopies() {
 }
 
 void SdlRenderer::presentInto(const SDL_Rect& viewport) {
-  SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, target_, nullptr, &viewport);
+  if (!shownBy_) return;
+  SDL_RenderFlush(renderer_);
+  if (!shown_) {
+    shown_ = SDL_CreateTexture(shownBy_, format_, SDL_TEXTUREACCESS_STREAMING, kTargetWidth,
+                               kTargetHeight);
+    if (!shown_) {
+      logWarning(std::string("SdlRenderer: cannot show the frame: ") + SDL_GetError());
+      return;
+    }
+    SDL_SetTextureScaleMode(shown_, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(shown_, SDL_BLENDMODE_NONE);
+  }
+  SDL_UpdateTexture(shown_, nullptr, frame_->pixels, frame_->pitch);
+  SDL_SetRenderTarget(shownBy_, nullptr);
+  SDL_RenderSetClipRect(shownBy_, nullptr);
+  SDL_SetRenderDrawColor(shownBy_, 0, 0, 0, 255);
+  SDL_RenderClear(shownBy_);
+  SDL_RenderCopy(shownBy_, shown_, nullptr, &viewport);
 }
 
 bool SdlRenderer::saveScreenshot(const std::string& path) {
   std::vector<uint8_t> pixels(static_cast<size_t>(kTargetWidth) * kTargetHeight * 4);
-  SDL_SetRenderTarget(renderer_, target_);
+  SDL_SetRenderTarget(renderer_, nullptr);
   const int read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(),
                                         kTargetWidth * 4);
   if (read != 0) {

@@ -114,7 +114,13 @@ SdlTextureStore::Uploaded SdlTextureStore::upload(const Texture& texture) const 
       logWarning(std::string("SdlTextureStore: cannot convert a texture: ") + SDL_GetError());
   }
   if (!surface) return {};
-  SDL_Texture* made = SDL_CreateTextureFromSurface(renderer_, surface.get());
+  // Streaming, so that the renderer's own drawing can read the pixels.
+  SDL_Texture* made = SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_STREAMING,
+                                        surface->w, surface->h);
+  if (made && SDL_UpdateTexture(made, nullptr, surface->pixels, surface->pitch) != 0) {
+    SDL_DestroyTexture(made);
+    made = nullptr;
+  }
   if (!made) {
     logWarning(std::string("SdlTextureStore: cannot upload a texture: ") + SDL_GetError());
     return {};

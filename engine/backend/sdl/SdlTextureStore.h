@@ -11,6 +11,8 @@
 // transparent, and the longest band of its rows that is fully opaque, which
 // lets the renderer skip what cannot show and copy what hides everything
 // under it instead of blending.
+// Textures are streaming ones: on the software renderer a lock hands out
+// their pixels as they are, which the renderer's own drawing reads.
 // The store must be destroyed before its renderer. Main thread only.
 #pragma once
 

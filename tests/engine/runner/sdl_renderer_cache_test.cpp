@@ -1,13 +1,18 @@
 // The software renderer's short cuts must draw what the plain draw would:
-// translucent fills copied from strips, images drawn only where they can
-// show (and copied where they hide everything), and scaled or mirrored
-// images drawn from copies prepared in an earlier frame.
+// translucent fills blended by our own code, images drawn only where they
+// can show (and copied where they hide everything), scaled or mirrored
+// images drawn from copies prepared in an earlier frame, and turned, skewed
+// or freshly scaled images drawn by our own span rasteriser as SDL's own
+// drawing would (edge pixels aside).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,14 +78,18 @@ class SdlRendererCacheTest : public GameTest {
 
   // Draws `list` over a red screen `frames` times and returns the last frame.
   engine::SurfacePtr draw(const std::vector<DrawCommand>& commands, int frames = 1) {
+    return drawBy(*renderer_, commands, frames);
+  }
+  engine::SurfacePtr drawBy(engine::SdlRenderer& renderer, const std::vector<DrawCommand>& commands,
+                            int frames) {
     engine::DrawList list;
     list.add(fill(engine::Rect(0, 0, 320, 568), kRed));
     for (const DrawCommand& command : commands)
       list.add(command);
     for (int i = 0; i < frames; ++i)
-      renderer_->drawFrame(list);
+      renderer.drawFrame(list);
     const std::string path = writable() + "frame.png";
-    if (!renderer_->saveScreenshot(path)) return nullptr;
+    if (!renderer.saveScreenshot(path)) return nullptr;
     engine::SurfacePtr loaded(IMG_Load(path.c_str()));
     if (!loaded) return nullptr;
     return engine::SurfacePtr(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
@@ -263,11 +272,13 @@ TEST_F(SdlRendererCacheTest, ScaledAndMirroredImagesLookTheSameFromTheirPrepared
     ASSERT_NE(third, nullptr);
     const int x0 = 196, x1 = 200 + static_cast<int>(c.size.width * 2) + 4;
     const int y1 = 1136 - 600 + 4, y0 = y1 - static_cast<int>(c.size.height * 2) - 8;
+    // The first frame is blended by our own code and the copy by SDL's,
+    // which round a few levels apart where colours mix.
     int differing = 0;
     for (int y = y0; y < y1; ++y) {
       for (int x = x0; x < x1; ++x) {
         const Rgba a = at(first.get(), x, y), b = at(third.get(), x, y);
-        if (std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2)
+        if (std::abs(a.r - b.r) > 4 || std::abs(a.g - b.g) > 4 || std::abs(a.b - b.b) > 4)
           ++differing;
       }
     }
@@ -288,6 +299,185 @@ TEST_F(SdlRendererCacheTest, AnImageDrawnAtANewSizeIsNotDrawnFromTheOldCopy) {
   frame = draw({image(white, engine::Rect(0, 0, 10, 10))}, 1);
   ASSERT_NE(frame, nullptr);
   expectNear(at(frame.get(), 30, 1136 - 30), kRed, "back at the old size");
+}
+
+// A 20 x 16 image telling its corners apart: quarters of red-less colours,
+// a fully transparent column and a half-transparent row.
+std::shared_ptr<engine::Texture> quarteredImage() {
+  std::vector<std::vector<Rgba>> rows;
+  for (int y = 0; y < 16; ++y) {
+    std::vector<Rgba> row;
+    for (int x = 0; x < 20; ++x) {
+      Rgba p = x < 10 ? (y < 8 ? Rgba{0, 255, 0, 255} : Rgba{0, 0, 255, 255})
+                      : (y < 8 ? Rgba{255, 255, 255, 255} : Rgba{0, 120, 120, 255});
+      if (x == 13) p.a = 0;
+      if (y == 4) p.a = 128;
+      row.push_back(p);
+    }
+    rows.push_back(row);
+  }
+  return pixelRows(rows);
+}
+
+struct TurnCase {
+  const char* name;
+  engine::Transform transform;  // of the 20 x 16 point quad
+  Rgba color;
+  bool flipX, flipY;
+  std::optional<engine::Rect> clip;
+  std::optional<engine::Rect> part;  // of the texture
+};
+
+engine::Transform turned(float degrees, float sx, float sy, float x, float y) {
+  const float r = degrees * 3.14159265f / 180;
+  return {std::cos(r) * sx, std::sin(r) * sx, -std::sin(r) * sy, std::cos(r) * sy, x, y};
+}
+
+DrawCommand turnedImage(const TurnCase& c) {
+  DrawCommand command = image(quarteredImage(), engine::Rect(0, 0, 20, 16));
+  command.transform = c.transform;
+  command.color = c.color;
+  command.flipX = c.flipX, command.flipY = c.flipY;
+  command.clip = c.clip;
+  if (c.part) command.textureRect = *c.part;
+  return command;
+}
+
+// SDL's own drawing of these places texels up to one off (its triangles
+// stretch texture coordinates, its clipped scaled copies round the cut), so
+// each of our pixels is matched against SDL's picture around it: within the
+// range of SDL's colours in a window of one texel, a few levels of rounding
+// aside. A mirrored, turned or tinted picture gone wrong falls outside it.
+TEST_F(SdlRendererCacheTest, TurnedAndScaledImagesLookAsSdlDrawsThem) {
+  const Rgba white{255, 255, 255, 255};
+  const TurnCase cases[] = {
+      {"turned", turned(30, 1, 1, 100, 300), white, false, false, {}, {}},
+      {"turned the other way, mirrored",
+       turned(-47, 1.5f, 1.5f, 100, 300),
+       white,
+       true,
+       false,
+       {},
+       {}},
+      {"turned, tinted and faded",
+       turned(75, 2, 1, 100, 300),
+       {0, 200, 255, 150},
+       false,
+       true,
+       {},
+       {}},
+      {"skewed", {1.2f, 0.3f, 0.6f, 1.1f, 100, 300}, white, false, false, {}, {}},
+      {"turned across its clip",
+       turned(20, 2, 2, 100, 300),
+       white,
+       false,
+       false,
+       engine::Rect(110, 300, 60, 40),
+       {}},
+      {"turned, partly off the screen", turned(40, 3, 3, -10, 540), white, false, false, {}, {}},
+      {"a part, turned",
+       turned(120, 2, 2, 130, 320),
+       white,
+       false,
+       false,
+       {},
+       engine::Rect(5, 3, 12, 10)},
+      // Scaled images at a size not seen before (no prepared copy yet).
+      {"scaled up", {2.7f, 0, 0, 1.9f, 100, 300}, white, false, false, {}, {}},
+      {"scaled down, mirrored, faded",
+       {0.6f, 0, 0, 0.8f, 100, 300},
+       {255, 255, 255, 100},
+       true,
+       true,
+       {},
+       {}},
+      {"scaled across its clip",
+       {3, 0, 0, 3, 90, 290},
+       white,
+       false,
+       false,
+       engine::Rect(110, 300, 30, 30),
+       {}},
+  };
+  auto bySdl = engine::SdlRenderer::createOffscreen();
+  ASSERT_NE(bySdl, nullptr);
+  bySdl->setAffineRaster(false);
+  ASSERT_TRUE(renderer_->affineRaster()) << "the offscreen renderer draws in software";
+  for (const TurnCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DrawCommand command = turnedImage(c);
+    engine::SurfacePtr ours = draw({command}, 1);
+    engine::SurfacePtr theirs = drawBy(*bySdl, {command}, 1);
+    ASSERT_NE(ours, nullptr);
+    ASSERT_NE(theirs, nullptr);
+    const engine::Transform& t = c.transform;
+    const float scale = std::max(std::hypot(t.a, t.b), std::hypot(t.c, t.d));
+    const int texel = static_cast<int>(std::ceil(2 * scale)) + 1;  // target pixels
+    int drawn = 0, outside = 0;
+    for (int y = 0; y < 1136; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const Rgba here = at(ours.get(), x, y), same = at(theirs.get(), x, y);
+        if (here.r != 255 || here.g != 0 || here.b != 0) ++drawn;
+        if (std::abs(here.r - same.r) <= 6 && std::abs(here.g - same.g) <= 6 &&
+            std::abs(here.b - same.b) <= 6)
+          continue;
+        int low[3] = {255, 255, 255}, high[3] = {0, 0, 0};
+        for (int v = std::max(0, y - texel); v <= std::min(1135, y + texel); ++v) {
+          for (int u = std::max(0, x - texel); u <= std::min(639, x + texel); ++u) {
+            const Rgba p = at(theirs.get(), u, v);
+            const int channels[3] = {p.r, p.g, p.b};
+            for (int k = 0; k < 3; ++k)
+              low[k] = std::min(low[k], channels[k]), high[k] = std::max(high[k], channels[k]);
+          }
+        }
+        const int mine[3] = {here.r, here.g, here.b};
+        bool within = true;
+        for (int k = 0; k < 3; ++k)
+          within = within && mine[k] >= low[k] - 6 && mine[k] <= high[k] + 6;
+        if (!within) ++outside;
+      }
+    }
+    EXPECT_GT(drawn, 100) << "the image shows";
+    EXPECT_EQ(outside, 0) << "pixels unlike SDL's around them";
+  }
+}
+
+struct CentreCase {
+  const char* name;
+  float scale;
+  bool flipX;
+  int firstColumn;  // target column where the transparent texture column starts
+};
+
+// Our drawing takes the texel under each target pixel's centre: a turned
+// image's columns land exactly where the image's axis-aligned copy puts
+// them. The turn (a hundredth of a degree) moves nothing by a pixel here.
+TEST_F(SdlRendererCacheTest, ATurnedImageShowsTheTexelUnderEachPixelCentre) {
+  const CentreCase cases[] = {
+      {"at its size", 1, false, 200 + 13 * 2},
+      {"mirrored", 1, true, 200 + 6 * 2},
+      {"scaled", 1.5f, false, 200 + 13 * 3},
+      {"scaled and mirrored", 1.5f, true, 200 + 6 * 3},
+  };
+  for (const CentreCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DrawCommand command = turnedImage({c.name,
+                                             turned(0.01f, c.scale, c.scale, 100, 300),
+                                             {255, 255, 255, 255},
+                                             c.flipX,
+                                             false,
+                                             {},
+                                             {}});
+    engine::SurfacePtr frame = draw({command}, 1);
+    ASSERT_NE(frame, nullptr);
+    const int row = 1136 - 600 - 10;  // in the image's lower right (teal) quarter
+    const int wide = static_cast<int>(2 * c.scale);
+    const Rgba teal{0, 120, 120, 255};
+    expectNear(at(frame.get(), c.firstColumn - 1, row), teal, "left of it");
+    for (int x = c.firstColumn; x < c.firstColumn + wide; ++x)
+      expectNear(at(frame.get(), x, row), kRed, "the transparent column");
+    expectNear(at(frame.get(), c.firstColumn + wide, row), teal, "right of it");
+  }
 }
 
 }  // namespace
