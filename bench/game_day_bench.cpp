@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "BenchFolder.h"
+#include "BenchMain.h"
 #include "battle/MainScene.h"
 #include "engine/backend/headless/HeadlessLoop.h"
 #include "engine/backend/sdl/TtfTextRenderer.h"
@@ -184,10 +185,5 @@ BENCHMARK(BM_GameHoursHeadless)
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return runBenchmarks(argc, argv);
 }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMain.h"
 #include "MainSceneBench.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/render/RenderContext.h"
@@ -178,12 +179,5 @@ BENCHMARK(BM_MainSceneFrameDraw)->UseManualTime()->Unit(benchmark::kMillisecond)
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The software renderer needs no display; say so to SDL all the same.
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return runBenchmarks(argc, argv);
 }

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "BenchFolder.h"
+#include "BenchMain.h"
 #include "battle/MainScene.h"
 #include "engine/backend/headless/HeadlessLoop.h"
 #include "engine/backend/sdl/SdlRenderer.h"
@@ -300,12 +301,5 @@ BENCHMARK(BM_LauncherProcess)
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The software renderer and the sounds need no display or sound card.
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return runBenchmarks(argc, argv);
 }

@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "BenchFolder.h"
+#include "BenchMain.h"
 
 namespace {
 
@@ -120,9 +121,5 @@ BENCHMARK(BM_WindowPeakMemory)
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return runBenchmarks(argc, argv, BenchDevices::AsGiven);
 }
