@@ -17,12 +17,23 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneRunner.h"
 #include "frame/SaveFile.h"
+#include "frame/SaveFlush.h"
 #include "frame/SearchPaths.h"
 #include "frame/StartUp.h"
 #include "frame/TestReset.h"
 #include "host/DesktopHost.h"
 
 namespace sim {
+
+namespace {
+
+// The saves are written behind, as in the game, but paced by the game's own
+// clock: a seed then writes the same files at the same moments, and a long
+// run is not held up by writes. Ten game minutes between writes, as a
+// simulation that stops early loses nothing that matters.
+constexpr double kSaveFlushGameSeconds = 600;
+
+}  // namespace
 
 SimWorld::SimWorld(const std::string& folder, uint64_t seed) : folder_(folder) {
   if (!folder_.empty() && folder_.back() != '/') folder_ += '/';
@@ -63,6 +74,10 @@ bool SimWorld::launch(std::string* why) {
   std::FILE* quiet = std::fopen("/dev/null", "w");
   ranking_ = InProcessRanking::start(quiet ? quiet : stdout);
   if (quiet) std::fclose(quiet);
+
+  SaveFile::installFrameFlush();
+  SaveFlush::setWallClock([this] { return now(); });
+  SaveFlush::setIntervalForTesting(kSaveFlushGameSeconds);
 
   StartUpResult started = StartUp::run(false);
   if (started.stopped) {

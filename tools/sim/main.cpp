@@ -20,6 +20,9 @@ int main(int argc, char** argv) {
   app.add_option("--sample-every", options.sampleEvery,
                  "game seconds between two rows of the time series (default 600)")
       ->check(CLI::Range(1.0, 86400.0));
+  app.add_option("--act-every", options.actEvery,
+                 "game seconds between two looks at the screens of the greedy player (default 5)")
+      ->check(CLI::Range(1.0, 3600.0));
   app.add_option("--out", options.out, "a fresh writable folder for the saves and the report")
       ->required();
   CLI11_PARSE(app, argc, argv);
