@@ -155,8 +155,7 @@ const char* strategyName(Strategy strategy) {
 
 SimResult runSimulation(const SimOptions& options) {
   SimResult result;
-  std::string out = options.out;
-  if (out.empty()) out = ".";
+  std::string out = options.out.empty() ? std::string("./") : options.out;
   if (out.back() != '/') out += '/';
   std::error_code ec;
   std::filesystem::create_directories(out, ec);
