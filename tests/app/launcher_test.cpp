@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ChildProcess.h"
+#include "WindowDriver.h"
 #include "engine/core/Plist.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
@@ -213,45 +214,15 @@ TEST_F(LauncherWindowTest, ClickingTabsAndButtonsOpensTheirPagesAndLevelsTheHero
   const std::string log = root() + "/window.log";
   const std::string shot = root() + "/window.png";
   const std::string driver = root() + "/drive.sh";
-  writeFile(driver, R"SH(#!/bin/bash
-# Arguments: launcher data-dir log screenshot tab-x tab-y plus-x plus-y
-#            hero-tab-x hero-tab-y hero-offer-x hero-offer-y
-# (No leak check for the windowed launcher: see kWindowEnvironment.)
-set -u
-log=$3
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$1" --data-dir "$2" --seconds 60 --screenshot "$4" \
-  >"$log" 2>&1 &
-game=$!
-waitFor() {  # a log line (the n-th of its kind with a second argument), up to 15 s
-  for _ in $(seq 1 150); do
-    [ "$(grep -c "$1" "$log")" -ge "${2:-1}" ] && return 0; sleep 0.1
-  done
-  echo "driver: no '$1' in time" >>"$log"; return 1
-}
-waitFor 'menu: page 2 opened' || { kill -TERM $game; wait $game; exit 1; }
-sleep 1.5  # the transition into the main scene
-window=$(xdotool search --sync --onlyvisible --name '^Zentrel$' | head -n 1)
-eval "$(xdotool getwindowgeometry --shell "$window")"
-click() {  # a design point, mapped as the window shows the design area
-  read -r px py < <(awk -v x="$1" -v y="$2" -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
-    s = w / 320; if (h / 568 < s) s = h / 568
-    printf "%d %d\n", (w - 320 * s) / 2 + x * s, (h - 568 * s) / 2 + (568 - y) * s }')
-  xdotool mousemove --window "$window" "$px" "$py"; sleep 0.3
-  xdotool click 1
-}
+  // Arguments: launcher data-dir log screenshot tab-x tab-y plus-x plus-y
+  //            hero-tab-x hero-tab-y hero-offer-x hero-offer-y
+  writeFile(driver, window_driver::script("--seconds 60 --screenshot \"$4\"", R"SH(
 click "$5" "$6"; waitFor 'menu: page 1 opened'
 click "$7" "$8"; waitFor 'menu: page 5 opened'
 click "$9" "${10}"; waitFor 'menu: page 2 opened' 2
 sleep 0.5
 click "${11}" "${12}"
-sleep 1.5  # the roster is written behind, within a second
-# SDL turns the signal into a quit, as closing the window does. (A job started
-# in the background ignores SIGINT.)
-kill -TERM $game
-wait $game
-echo "driver: exit $?" >>"$log"
-)SH");
+sleep 1.5  # the roster is written behind, within a second)SH"));
   char points[256];
   std::snprintf(points, sizeof points, "%.1f %.1f %.1f %.1f %.1f %.1f %.1f %.1f", tab.x, tab.y,
                 plus.x, plus.y, heroTab.x, heroTab.y, heroOffer.x, heroOffer.y);

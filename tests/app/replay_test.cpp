@@ -11,6 +11,7 @@
 
 #include "ChildProcess.h"
 #include "TestEnvironment.h"
+#include "WindowDriver.h"
 
 namespace fs = std::filesystem;
 
@@ -255,44 +256,15 @@ TEST_F(ReplayTest, RecordedWindowClicksReplayHeadless) {
   const std::string file = dir("window.rec");
   const std::string log = dir("window.log");
   const std::string driver = dir("drive.sh");
-  writeFile(driver, R"SH(#!/bin/bash
-# Arguments: launcher data-dir log record
-# (No leak check for the windowed launcher: the desktop's libraries keep
-# allocations until the process ends.)
-set -u
-log=$3
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$1" --data-dir "$2" --record "$4" --seconds 60 \
-  >"$log" 2>&1 &
-game=$!
-waitFor() {  # the n-th log line of a kind, up to 15 s
-  for _ in $(seq 1 150); do
-    [ "$(grep -c "$1" "$log")" -ge "${2:-1}" ] && return 0; sleep 0.1
-  done
-  echo "driver: no '$1' in time" >>"$log"; return 1
-}
-waitFor 'menu: page 2 opened' || { kill -TERM $game; wait $game; exit 1; }
-sleep 1.5  # the transition into the main scene
-window=$(xdotool search --sync --onlyvisible --name '^Zentrel$' | head -n 1)
-eval "$(xdotool getwindowgeometry --shell "$window")"
-click() {  # a design point, mapped as the window shows the design area
-  read -r px py < <(awk -v x="$1" -v y="$2" -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
-    s = w / 320; if (h / 568 < s) s = h / 568
-    printf "%d %d\n", (w - 320 * s) / 2 + x * s, (h - 568 * s) / 2 + (568 - y) * s }')
-  xdotool mousemove --window "$window" "$px" "$py"; sleep 0.3
-  xdotool click 1
-}
+  // Arguments: launcher data-dir log record.
+  writeFile(driver, window_driver::script("--record \"$4\" --seconds 60", R"SH(
 click 32 23; waitFor 'menu: page 1 opened'
 click 288 23; waitFor 'menu: page 5 opened'
 click 126 285; waitFor 'sandbox video finished'
 click 96 23; waitFor 'menu: page 2 opened' 2
 sleep 0.5
 click 244 238
-sleep 1.5
-kill -TERM $game
-wait $game
-echo "driver: exit $?" >>"$log"
-)SH");
+sleep 1.5)SH"));
   const Outcome driven =
       runCommand("timeout 120 xvfb-run -a -s '-screen 0 720x1280x24' bash '" + driver + "' '" +
                  launcher_ + "' '" + played + "' '" + log + "' '" + file + "'");
