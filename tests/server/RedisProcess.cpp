@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -68,8 +70,13 @@ bool RedisProcess::answers() const {
   redisContext* context = redisConnectWithTimeout("127.0.0.1", port_, timeout);
   bool ok = false;
   if (context && !context->err) {
-    auto* reply = static_cast<redisReply*>(redisCommand(context, "PING"));
-    ok = reply && reply->type == REDIS_REPLY_STATUS;
+    // Only our own server counts: with tests starting servers side by side,
+    // another test's server may have taken the port we probed, and ours
+    // exits while that one answers.
+    auto* reply = static_cast<redisReply*>(redisCommand(context, "INFO server"));
+    const std::string expected = "process_id:" + std::to_string(pid_) + "\r\n";
+    ok = reply && reply->type == REDIS_REPLY_STRING &&
+         std::string_view(reply->str, reply->len).find(expected) != std::string_view::npos;
     if (reply) freeReplyObject(reply);
   }
   if (context) redisFree(context);
