@@ -243,26 +243,6 @@ void MixItemRecipeStep1Layer2::next() {
   step2_ = addChild(MixItemRecipeStep2Layer::create(target_, slots_), kStep2Z)->handle();
 }
 
-void MixItemRecipeStep1Layer2::close() {
-  if (getParent()) removeFromParent();
-}
-
 void MixItemRecipeStep1Layer2::cutShort(bool sceneStays) {
   if (MixItemRecipeStep2Layer* step = step2()) step->cutShort(sceneStays);
-}
-
-void MixItemRecipeStep1Layer2::onEnter() {
-  engine::Layer::onEnter();
-  if (closeListener_ != 0) return;
-  closeListener_ = engine::EventDispatcher::getInstance().listen(
-      kCloseEvent, [this](const engine::Value*) { close(); },
-      static_cast<const engine::Node*>(this));
-}
-
-void MixItemRecipeStep1Layer2::onExit() {
-  if (closeListener_ != 0) {
-    engine::EventDispatcher::getInstance().removeListener(closeListener_);
-    closeListener_ = 0;
-  }
-  engine::Layer::onExit();
 }

@@ -25,13 +25,13 @@
 
 #include "engine/core/Value.h"
 #include "engine/event/EventDispatcher.h"
-#include "engine/scene/Layer.h"
 #include "engine/scene/ScrollView.h"
 #include "mixing/MixItemRecipe.h"
+#include "mixing/MixItemRecipeStepLayer.h"
 
 class MixItemRecipeStep2Layer;
 
-class MixItemRecipeStep1Layer2 : public engine::Layer {
+class MixItemRecipeStep1Layer2 : public MixItemRecipeStepLayer {
  public:
   static constexpr int kCoverTag = 199;
   static constexpr int kPaletteTag = 200;
@@ -44,6 +44,8 @@ class MixItemRecipeStep1Layer2 : public engine::Layer {
   static constexpr int kSlotCloseTag = 207;
   static constexpr int kStep2Z = 10;
   static constexpr const char* kCloseEvent = "ZT_EVENT_MIX_ITEM_CLOSE1";
+
+  MixItemRecipeStep1Layer2() : MixItemRecipeStepLayer(kCloseEvent) {}
 
   static std::unique_ptr<MixItemRecipeStep1Layer2> create(const engine::ValueMap& target);
 
@@ -62,9 +64,6 @@ class MixItemRecipeStep1Layer2 : public engine::Layer {
 
   void cutShort(bool sceneStays);
 
-  void onEnter() override;
-  void onExit() override;
-
  private:
   bool init(const engine::ValueMap& target);
   void buildPalette();
@@ -73,7 +72,6 @@ class MixItemRecipeStep1Layer2 : public engine::Layer {
   void choose(const std::string& id);
   void refreshCount(const std::string& id);
   void next();
-  void close();
   engine::ValueMap* paletteEntry(const std::string& id);
   const engine::ValueMap* paletteEntry(const std::string& id) const;
 
@@ -83,5 +81,4 @@ class MixItemRecipeStep1Layer2 : public engine::Layer {
   engine::ScrollView* palette_ = nullptr;  // children
   engine::Node* strip_ = nullptr;
   engine::Node::Handle step2_;
-  engine::ListenerId closeListener_ = 0;
 };

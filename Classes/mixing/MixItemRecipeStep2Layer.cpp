@@ -147,26 +147,6 @@ void MixItemRecipeStep2Layer::start() {
       addChild(MixItemRecipeResultLayer::create(method_, target_, slots_), kResultZ)->handle();
 }
 
-void MixItemRecipeStep2Layer::close() {
-  if (getParent()) removeFromParent();
-}
-
 void MixItemRecipeStep2Layer::cutShort(bool sceneStays) {
   if (MixItemRecipeResultLayer* layer = result()) layer->cutShort(sceneStays);
-}
-
-void MixItemRecipeStep2Layer::onEnter() {
-  engine::Layer::onEnter();
-  if (closeListener_ != 0) return;
-  closeListener_ = engine::EventDispatcher::getInstance().listen(
-      kCloseEvent, [this](const engine::Value*) { close(); },
-      static_cast<const engine::Node*>(this));
-}
-
-void MixItemRecipeStep2Layer::onExit() {
-  if (closeListener_ != 0) {
-    engine::EventDispatcher::getInstance().removeListener(closeListener_);
-    closeListener_ = 0;
-  }
-  engine::Layer::onExit();
 }

@@ -18,13 +18,13 @@
 
 #include "engine/core/Value.h"
 #include "engine/event/EventDispatcher.h"
-#include "engine/scene/Layer.h"
 #include "engine/scene/MenuItem.h"
 #include "mixing/MixItemRecipe.h"
+#include "mixing/MixItemRecipeStepLayer.h"
 
 class MixItemRecipeResultLayer;
 
-class MixItemRecipeStep2Layer : public engine::Layer {
+class MixItemRecipeStep2Layer : public MixItemRecipeStepLayer {
  public:
   static constexpr int kCoverTag = 1000;
   static constexpr int kUpperRowTag = 1001;
@@ -34,6 +34,8 @@ class MixItemRecipeStep2Layer : public engine::Layer {
   static constexpr int kStartTag = 1006;
   static constexpr int kResultZ = 10;
   static constexpr const char* kCloseEvent = "ZT_EVENT_MIX_ITEM_CLOSE2";
+
+  MixItemRecipeStep2Layer() : MixItemRecipeStepLayer(kCloseEvent) {}
   static constexpr const char* kBattleStopEvent = "ZT_EVENT_BATTLE_STOP";
 
   static std::unique_ptr<MixItemRecipeStep2Layer> create(const engine::ValueMap& target,
@@ -49,19 +51,14 @@ class MixItemRecipeStep2Layer : public engine::Layer {
 
   void cutShort(bool sceneStays);
 
-  void onEnter() override;
-  void onExit() override;
-
  private:
   void init(const engine::ValueMap& target, const MixSlots& slots);
   void buildToggles();
   void buildFooter();
   void start();
-  void close();
 
   engine::ValueMap target_;
   MixSlots slots_;
   int method_ = ztMixItemMethod1;
   engine::Node::Handle result_;
-  engine::ListenerId closeListener_ = 0;
 };
