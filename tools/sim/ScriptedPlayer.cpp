@@ -60,6 +60,9 @@ constexpr int kSpecialReincarnationPrice = 500;
 constexpr double kArenaFightSeconds = 180.0;
 constexpr double kReincarnationSeconds = 60.0;
 constexpr double kRankingAnswerWallSeconds = 5.0;
+// After a look at an arena whose ladder has ended, the next look waits this
+// long: the ladder only starts again with the week.
+constexpr double kEndedArenaRestSeconds = 3600.0;
 
 int intOf(const engine::ValueMap& map, const char* key) {
   return engine::valueAt(map, key).asInt();
@@ -88,22 +91,6 @@ double relativeGain(double from, double to) {
   return std::max(std::fabs(to - from) / from, kLeastGain);
 }
 
-double levelValue(const EffectItemStore& store, int attribute, const std::string& id, int level) {
-  if (level <= 0) return 100.0;
-  const engine::ValueMap info = store.levelInfo(attribute, id, level);
-  return info.empty() ? 100.0 : engine::valueAt(info, effect_keys::kValue).asDouble();
-}
-
-double businessRate(const std::string& id, int level) {
-  if (level <= 0) return 0;
-  QuestData& quests = QuestData::getInstance();
-  const engine::ValueMap info = quests.getQuestInfo(id, level);
-  if (info.empty()) return 0;
-  const double seconds = (engine::valueAt(info, QuestKeys::kSecond).asDouble() + 1.0) *
-                         std::max(quests.getQuestSpeed(), 1e-3);
-  return QuestListLayer::convQuestGetCoin(textOf(info, QuestKeys::kIncome)).toDouble() / seconds;
-}
-
 }  // namespace
 
 ScriptedPlayer::ScriptedPlayer(SimWorld& world, SimRecord& record, Strategy strategy)
@@ -114,7 +101,16 @@ void ScriptedPlayer::noteGoldRate(double perSecond) {
   goldRate_ = goldRate_ > 0 ? 0.7 * goldRate_ + 0.3 * perSecond : perSecond;
 }
 
-double ScriptedPlayer::goldRate() const {
+double ScriptedPlayer::businessRate(const std::string& id, int level) {
+  return tables_.businessRate(id, level);
+}
+
+double ScriptedPlayer::levelValue(const EffectItemStore& store, int attribute,
+                                  const std::string& id, int level) {
+  return tables_.levelValue(store, attribute, id, level);
+}
+
+double ScriptedPlayer::goldRate() {
   double business = 0;
   for (const engine::Value& value : QuestData::getInstance().getQuestList()) {
     const engine::ValueMap& entry = value.asMap();
@@ -173,9 +169,10 @@ void ScriptedPlayer::act() {
 
 std::vector<ScriptedPlayer::Offer> ScriptedPlayer::offers() {
   std::vector<Offer> out;
+  const double rate = goldRate();
   addHeroOffer(out);
-  addBusinessOffers(out);
-  addAutoOffer(out);
+  addBusinessOffers(out, rate);
+  addAutoOffer(out, rate);
   addItemOffers(out, false);
   addItemOffers(out, true);
   addCompanionOffers(out);
@@ -208,17 +205,16 @@ void ScriptedPlayer::addHeroOffer(std::vector<Offer>& out) {
   out.push_back(std::move(offer));
 }
 
-void ScriptedPlayer::addBusinessOffers(std::vector<Offer>& out) {
+void ScriptedPlayer::addBusinessOffers(std::vector<Offer>& out, double rate) {
   QuestData& quests = QuestData::getInstance();
-  const double rate = goldRate();
   for (const engine::Value& value : quests.getQuestList()) {
     const engine::ValueMap& entry = value.asMap();
     const std::string id = textOf(entry, QuestKeys::kId);
     const int level = intOf(entry, QuestKeys::kLevel);
     if (level >= intOf(entry, QuestKeys::kLevelMax)) continue;
-    const engine::ValueMap next = quests.getQuestInfo(id, level + 1);
-    if (next.empty()) continue;
-    const Bigint price = QuestListLayer::convQuestPrice(textOf(next, QuestKeys::kLevelPrice));
+    const OfferTables::BusinessLevel& next = tables_.business(id, level + 1);
+    if (!next.exists) continue;
+    const Bigint price = OfferTables::priceShown(next);
     Offer offer;
     offer.currency = kGold;
     offer.price = price.toDouble();
@@ -236,7 +232,7 @@ void ScriptedPlayer::addBusinessOffers(std::vector<Offer>& out) {
   }
 }
 
-void ScriptedPlayer::addAutoOffer(std::vector<Offer>& out) {
+void ScriptedPlayer::addAutoOffer(std::vector<Offer>& out, double rate) {
   const engine::ValueMap offered = QuestData::getInstance().getNextAutoQuestInfo();
   const std::string id = textOf(offered, QuestKeys::kId);
   if (id.empty()) return;
@@ -248,7 +244,7 @@ void ScriptedPlayer::addAutoOffer(std::vector<Offer>& out) {
     return;
   const double worth = strategy_ == Strategy::Idle ? kAutoWorthIdle : kAutoWorthGreedy;
   const double gain =
-      std::max(businessRate(id, intOf(*entry, QuestKeys::kLevel)) / goldRate() * worth, kLeastGain);
+      std::max(businessRate(id, intOf(*entry, QuestKeys::kLevel)) / rate * worth, kLeastGain);
   const std::string name = textOf(*entry, "quest_name");
   const std::string goldPrice = textOf(*entry, QuestKeys::kAutoPriceCoin);
   const bool goldWillDo =
@@ -520,7 +516,7 @@ bool ScriptedPlayer::reincarnateIfStalled(bool stalled) {
 void ScriptedPlayer::fightArena() {
   MainScene* scene = world_.scene();
   Common& common = Common::getInstance();
-  if (!scene || common.getStamina() <= 0) return;
+  if (!scene || common.getStamina() <= 0 || world_.elapsed() < arenaRestUntil_) return;
   scene->selectedMenu(ZTMenuTypeBattle, ZtMonsterAttributeType1);
   // The screen asks the ranking server for the ranking as it opens; ask
   // too and wait for the answer with the clock held, so that it lands at
@@ -540,7 +536,10 @@ void ScriptedPlayer::fightArena() {
       list->autoFight();
     else
       list->normalFight();
-    if (!list->fighting()) break;  // the ladder has ended
+    if (!list->fighting()) {  // the ladder has ended
+      arenaRestUntil_ = world_.elapsed() + kEndedArenaRestSeconds;
+      break;
+    }
     ++counts_.arenaFights;
     world_.playUntil([&screen] { return !screen() || !screen()->fighting(); }, kArenaFightSeconds);
     if (strategy_ == Strategy::Greedy) break;  // an auto fight at full stamina only

@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "OfferTables.h"
+
+class EffectItemStore;
+
 namespace sim {
 
 class SimRecord;
@@ -70,8 +74,8 @@ class ScriptedPlayer {
 
   std::vector<Offer> offers();
   void addHeroOffer(std::vector<Offer>& out);
-  void addBusinessOffers(std::vector<Offer>& out);
-  void addAutoOffer(std::vector<Offer>& out);
+  void addBusinessOffers(std::vector<Offer>& out, double rate);
+  void addAutoOffer(std::vector<Offer>& out, double rate);
   void addItemOffers(std::vector<Offer>& out, bool shop);
   void addCompanionOffers(std::vector<Offer>& out);
   void addGachaOffers(std::vector<Offer>& out);
@@ -81,13 +85,17 @@ class ScriptedPlayer {
   void startIdleRuns();
   void choosePet();
   void chooseFormation();
-  double goldRate() const;
+  double goldRate();
+  double businessRate(const std::string& id, int level);
+  double levelValue(const EffectItemStore& store, int attribute, const std::string& id, int level);
 
   SimWorld& world_;
   SimRecord& record_;
   Strategy strategy_;
+  OfferTables tables_;
   PlayerCounts counts_;
   double goldRate_ = 0;
+  double arenaRestUntil_ = 0;  // game time
 };
 
 }  // namespace sim
