@@ -71,13 +71,27 @@ engine::ValueMap* QuestData::findQuest(const std::string& quest_id) {
   return nullptr;
 }
 
+namespace {
+
+engine::ValueMap levelColumns(const CsvRow& row) {
+  engine::ValueMap info;
+  for (const char* key : kLevelColumns)
+    info[key] = Csv::cell(row, key);
+  return info;
+}
+
+}  // namespace
+
 engine::ValueMap QuestData::getQuestInfo(const std::string& quest_id, int level) const {
-  for (const CsvRow& row : Csv::rows(levelTableName(quest_id))) {
-    if (engine::parseLeadingInt(Csv::cell(row, kLevel)) != level) continue;
-    engine::ValueMap info;
-    for (const char* key : kLevelColumns)
-      info[key] = Csv::cell(row, key);
-    return info;
+  const CsvTable& rows = Csv::rows(levelTableName(quest_id));
+  // The tables list the levels in order from 1, so the row is nearly always
+  // at its level's place; the payout tick asks on every run it pays.
+  auto at = [&](size_t index) {
+    return index < rows.size() && engine::parseLeadingInt(Csv::cell(rows[index], kLevel)) == level;
+  };
+  if (level >= 1 && at(static_cast<size_t>(level - 1))) return levelColumns(rows[level - 1]);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (at(i)) return levelColumns(rows[i]);
   }
   return {};
 }

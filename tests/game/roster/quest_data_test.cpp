@@ -65,6 +65,21 @@ TEST_F(QuestDataTest, FreshInstallHasEveryBusinessStopped) {
   EXPECT_EQ(quests().getMaxLevel("9"), 0);
 }
 
+TEST_F(QuestDataTest, LevelRowsAreFoundByTheirLevelInAnyOrder) {
+  // A level table written out of order, with a gap and a level 0 row: each
+  // level still finds its own row, a missing one none.
+  writeTable("quest/quest_1", kLevelKeys, {"3,40,5,400", "1,10,3,100", "0,1,1,1", "5,90,2,900"});
+  quests().initialize();
+  const std::pair<int, const char*> cases[] = {{1, "10"}, {3, "40"}, {5, "90"}, {0, "1"}};
+  for (const auto& [level, income] : cases) {
+    SCOPED_TRACE(level);
+    EXPECT_EQ(engine::valueAt(quests().getQuestInfo("1", level), "get_currency_id1").asString(),
+              income);
+  }
+  for (int missing : {2, 4, 6, -1})
+    EXPECT_TRUE(quests().getQuestInfo("1", missing).empty()) << missing;
+}
+
 TEST_F(QuestDataTest, TicksWithoutABusinessTableLeaveTheNextStartToBuildIt) {
   writeTable("quest_master", kMasterKeys, {});
   quests().initialize();
