@@ -175,6 +175,7 @@ void ArenaData::setupAutoMode() {
     ++cleared;
   }
   rounds.erase(rounds.begin(), rounds.begin() + static_cast<std::ptrdiff_t>(cleared));
-  if (rounds.empty()) engine::logWarning("ArenaData: the automatic fight cleared every round");
+  // A strong hero reaching the end of the ladder is play, not a fault.
+  if (rounds.empty()) engine::logInfo("ArenaData: the automatic fight cleared every round");
   save();
 }
