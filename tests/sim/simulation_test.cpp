@@ -2,11 +2,14 @@
 // player of each strategy makes progress, and the same seed gives the same
 // saves byte for byte.
 //
-// Spans: the idle player plays 2 game days (four sessions of a few minutes,
-// the game closed in between), its determinism is checked over 1 day (two
-// sessions). The greedy player plays without a break, which costs about
-// 40 times more per game day, so it plays 20 game minutes and its
-// determinism is checked over 10; both stay reasonable under the sanitizers.
+// Spans: each player plays 2 game days for its progress, and its determinism
+// is checked over 1 day. The idle player's days are four sessions of a few
+// minutes with the game closed in between; the greedy player plays without a
+// break and looks at the screens once a game minute. Under the sanitizers,
+// whose builds are unoptimised and run every step many times slower, the
+// greedy player plays 20 game minutes and is compared over 10: enough for
+// them to see the same code paths (purchases, stages, a business in 24-hour
+// operation, the arena) at a reasonable cost.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -69,22 +72,38 @@ std::map<std::string, std::string> saves(const std::string& folder) {
   return files;
 }
 
-sim::SimResult simulate(sim::Strategy strategy, double days, uint64_t seed,
-                        const std::string& out) {
-  sim::SimOptions options;
-  options.strategy = strategy;
-  options.days = days;
-  options.seed = seed;
-  options.out = out;
-  options.plots = false;
-  return sim::runSimulation(options);
-}
-
 struct Span {
   sim::Strategy strategy;
   double progressDays;
   double determinismDays;
+  double actEvery = 5.0;  // game seconds between two looks of the greedy player
 };
+
+sim::SimResult simulate(const Span& span, double days, uint64_t seed, const std::string& out) {
+  sim::SimOptions options;
+  options.strategy = span.strategy;
+  options.days = days;
+  options.seed = seed;
+  options.out = out;
+  options.actEvery = span.actEvery;
+  options.plots = false;
+  return sim::runSimulation(options);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+constexpr Span kGreedy = kSanitized ? Span{sim::Strategy::Greedy, 20.0 / 1440, 10.0 / 1440, 5.0}
+                                    : Span{sim::Strategy::Greedy, 2.0, 1.0, 60.0};
 
 void PrintTo(const Span& span, std::ostream* out) {
   *out << sim::strategyName(span.strategy) << ", " << span.progressDays << " and "
@@ -97,13 +116,18 @@ TEST_P(SimulationTest, PlayerMakesProgressAndLeavesItsRecord) {
   const Span span = GetParam();
   Folder out;
   ASSERT_FALSE(out.path().empty());
-  const sim::SimResult result = simulate(span.strategy, span.progressDays, 11, out.path());
+  const sim::SimResult result = simulate(span, span.progressDays, 11, out.path());
   ASSERT_TRUE(result.ok) << result.error;
   EXPECT_GE(result.maxStage, 10);
   EXPECT_GT(result.counts.heroLevels, 0);
   EXPECT_GT(result.counts.businessLevels, 0);
   EXPECT_GT(result.counts.effectLevels, 0);
   EXPECT_EQ(result.warnings, 0) << "the game complained while it was played";
+  // A day of continuous play takes the greedy player through stage 300 and
+  // into later runs.
+  if (span.strategy == sim::Strategy::Greedy && span.progressDays >= 1) {
+    EXPECT_GT(result.counts.reincarnations, 0);
+  }
 
   // The time series starts at stage 1 and ends further on.
   std::ifstream timeline(out.path() + "timeline.csv");
@@ -132,8 +156,8 @@ TEST_P(SimulationTest, PlayerMakesProgressAndLeavesItsRecord) {
 TEST_P(SimulationTest, SameSeedGivesTheSameSaves) {
   const Span span = GetParam();
   Folder first, second;
-  ASSERT_TRUE(simulate(span.strategy, span.determinismDays, 5, first.path()).ok);
-  ASSERT_TRUE(simulate(span.strategy, span.determinismDays, 5, second.path()).ok);
+  ASSERT_TRUE(simulate(span, span.determinismDays, 5, first.path()).ok);
+  ASSERT_TRUE(simulate(span, span.determinismDays, 5, second.path()).ok);
   const auto a = saves(first.path());
   const auto b = saves(second.path());
   ASSERT_GT(a.size(), 5u);
@@ -145,8 +169,7 @@ TEST_P(SimulationTest, SameSeedGivesTheSameSaves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Strategies, SimulationTest,
-                         ::testing::Values(Span{sim::Strategy::Greedy, 20.0 / 1440, 10.0 / 1440},
-                                           Span{sim::Strategy::Idle, 2.0, 1.0}),
+                         ::testing::Values(kGreedy, Span{sim::Strategy::Idle, 2.0, 1.0}),
                          [](const ::testing::TestParamInfo<Span>& info) {
                            return std::string(sim::strategyName(info.param.strategy));
                          });
@@ -156,7 +179,7 @@ TEST(SimulationFolderTest, RefusesAFolderWithSaves) {
   Folder out;
   fs::create_directories(out.path() + "ztmaster");
   std::ofstream(out.path() + "ztmaster/user_master.plist") << "kept";
-  const sim::SimResult result = simulate(sim::Strategy::Greedy, 0.01, 1, out.path());
+  const sim::SimResult result = simulate(kGreedy, 0.01, 1, out.path());
   EXPECT_FALSE(result.ok);
   EXPECT_NE(result.error.find("already holds saves"), std::string::npos) << result.error;
   EXPECT_EQ(readAll(out.path() + "ztmaster/user_master.plist"), "kept");
