@@ -42,7 +42,9 @@ double OfferTables::businessRate(const std::string& id, int level) {
 double OfferTables::levelValue(const EffectItemStore& store, int attribute, const std::string& id,
                                int level) {
   if (level <= 0) return 100.0;
-  auto key = std::make_tuple(&store, attribute, id, level);
+  // Known by the store's kind, not its address: the stores are made anew
+  // with every start of the game.
+  auto key = std::make_tuple(store.effectConfig().idKey, attribute, id, level);
   if (auto known = values_.find(key); known != values_.end()) return known->second;
   const engine::ValueMap info = store.levelInfo(attribute, id, level);
   const double value = info.empty() ? 100.0 : engine::valueAt(info, effect_keys::kValue).asDouble();

@@ -38,7 +38,7 @@ class OfferTables {
 
  private:
   std::map<std::pair<std::string, int>, BusinessLevel> businesses_;
-  std::map<std::tuple<const EffectItemStore*, int, std::string, int>, double> values_;
+  std::map<std::tuple<std::string, int, std::string, int>, double> values_;
 };
 
 }  // namespace sim
