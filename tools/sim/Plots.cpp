@@ -23,13 +23,21 @@ std::string script(const std::string& folder, const std::string& title) {
   std::string s;
   s += "set datafile separator ','\n";
   s += "set terminal pngcairo size 1000,600 noenhanced\n";
-  s += "set key below\nset grid\nset xlabel 'game days'\n";
+  s += "set key below\nset grid\nset xlabel 'game days'\nset autoscale xfix\n";
   s += "set output '" + folder + "stage.png'\n";
   s += "set title '" + title + ": stage over time'\nset ylabel 'main stage'\n";
   s += "set y2label 'run'\nset y2tics\nset ytics nomirror\nset y2range [0:*]\n";
   s += "plot " + data + " using 2:3 with lines lw 2 title 'stage', " + data +
        " using 2:4 with lines lw 2 dt 2 title 'best stage', " + data +
        " using 2:5 axes x1y2 with steps title 'run (right axis)'\n";
+  // Over many days a player who reincarnates every half hour fills the
+  // stage plot solid; the first day shows the shape of its runs.
+  s += "set output '" + folder + "stage_first_day.png'\n";
+  s += "set title '" + title + ": stage over the first game day'\nset xlabel 'game hours'\n";
+  s += "set xrange [0:24]\nset xtics 2\n";
+  s += "plot " + data + " using ($1/3600):3 with lines lw 2 title 'stage', " + data +
+       " using ($1/3600):5 axes x1y2 with steps title 'run (right axis)'\n";
+  s += "set xlabel 'game days'\nset autoscale xfix\nset xtics autofreq\n";
   s += "unset y2label\nunset y2tics\nset ytics mirror\n";
   s += "set output '" + folder + "currencies.png'\n";
   s += "set title '" + title + ": currencies over time'\nset ylabel 'amount (log scale)'\n";
@@ -66,7 +74,7 @@ std::string drawPlots(const std::string& folder, const std::string& title) {
     return "plots skipped: gnuplot did not finish";
   if (WEXITSTATUS(status) == 127) return "plots skipped: gnuplot is not installed";
   if (WEXITSTATUS(status) != 0) return "plots skipped: gnuplot failed on " + path;
-  return "plots: " + folder + "stage.png, currencies.png, attack_income.png";
+  return "plots: " + folder + "stage.png, stage_first_day.png, currencies.png, attack_income.png";
 }
 
 }  // namespace sim

@@ -1,5 +1,6 @@
 // The plots of a simulated run, drawn by gnuplot from "timeline.csv" into
 // the same folder: "stage.png" (stage and best stage over game days),
+// "stage_first_day.png" (the stage over the first 24 game hours),
 // "currencies.png" (gold, crystals and jewels, log scale) and
 // "attack_income.png" (hero attack and business income per second, log
 // scale). The gnuplot script is kept beside them ("plots.gp").
