@@ -11,28 +11,17 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <string>
-#include <vector>
 
 #include "BenchMain.h"
-#include "MainSceneBench.h"
-#include "engine/backend/sdl/SdlRenderer.h"
+#include "FrameBench.h"
 #include "engine/render/RenderContext.h"
 #include "frame/ZTMenuType.h"
 #include "state/AppData.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int kSettleFrames = 30;
-
-double secondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 void BM_ListScreenFrameDraw(benchmark::State& state) {
   const auto page = static_cast<ZTMenuType>(state.range(0));
@@ -44,15 +33,9 @@ void BM_ListScreenFrameDraw(benchmark::State& state) {
     bench.keepBusy();
     bench.stepFrame();
   }
-  auto renderer = engine::SdlRenderer::createOffscreen();
-  if (!renderer) {
-    state.SkipWithError("no software renderer");
-    return;
-  }
+  auto renderer = warmSceneRenderer(state);
+  if (!renderer) return;
   auto& runner = engine::SceneRunner::getInstance();
-  // The first frame uploads the textures, the second prepares scaled copies.
-  runner.drawFrame(*renderer);
-  runner.drawFrame(*renderer);
   // A look at what is measured: ZENTREL_BENCH_SCREENSHOT=frame.png, and
   // frame.png.sdl.png, the same frame drawn by SDL alone.
   if (const char* path = getenv("ZENTREL_BENCH_SCREENSHOT")) {
@@ -63,27 +46,17 @@ void BM_ListScreenFrameDraw(benchmark::State& state) {
     renderer->setAffineRaster(true);
     runner.drawFrame(*renderer);
   }
-  std::vector<double> frames;
+  FrameTimes frames;
   for (auto _ : state) {
     bench.keepBusy();
     bench.stepFrame();
-    const auto start = Clock::now();
-    runner.drawFrame(*renderer);
-    const double took = secondsSince(start);
-    state.SetIterationTime(took);
-    frames.push_back(took);
+    frames.time(state, [&] { runner.drawFrame(*renderer); });
   }
-  std::sort(frames.begin(), frames.end());
-  if (!frames.empty()) {
-    state.counters["p99_ms"] = frames[frames.size() * 99 / 100] * 1e3;
-    state.counters["slowest_ms"] = frames.back() * 1e3;
-  }
+  frames.report(state);
   engine::DrawList list;
   runner.buildDrawList(list);
   state.counters["commands"] = static_cast<double>(list.commands().size());
-  state.counters["complaints"] = bench.complaintCount();
-  for (const std::string& line : bench.firstComplaints())
-    std::fprintf(stderr, "scene complained: %s\n", line.c_str());
+  reportComplaints(state, bench);
   renderer.reset();
 }
 BENCHMARK(BM_ListScreenFrameDraw)

@@ -14,47 +14,13 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <string>
-#include <vector>
 
 #include "BenchMain.h"
-#include "MainSceneBench.h"
-#include "engine/backend/sdl/SdlRenderer.h"
+#include "FrameBench.h"
 #include "engine/render/RenderContext.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-void reportComplaints(benchmark::State& state, const MainSceneBench& bench) {
-  state.counters["complaints"] = bench.complaintCount();
-  for (const std::string& line : bench.firstComplaints())
-    std::fprintf(stderr, "scene complained: %s\n", line.c_str());
-}
-
-// The timed frames of a per-frame case: besides the mean the framework
-// reports, the 99th percentile (the timers that run once a second fire in
-// one frame of sixty) and the slowest frame.
-class FrameTimes {
- public:
-  void add(double seconds) { seconds_.push_back(seconds); }
-  void report(benchmark::State& state) {
-    if (seconds_.empty()) return;
-    std::sort(seconds_.begin(), seconds_.end());
-    state.counters["p99_ms"] = seconds_[seconds_.size() * 99 / 100] * 1e3;
-    state.counters["slowest_ms"] = seconds_.back() * 1e3;
-  }
-
- private:
-  std::vector<double> seconds_;
-};
 
 // One logic step per iteration, the popups and drops topped up untimed
 // before it.
@@ -63,11 +29,7 @@ void BM_MainSceneLogicStep(benchmark::State& state) {
   FrameTimes frames;
   for (auto _ : state) {
     bench.keepBusy();
-    const auto start = Clock::now();
-    bench.stepFrame();
-    const double took = secondsSince(start);
-    state.SetIterationTime(took);
-    frames.add(took);
+    frames.time(state, [&] { bench.stepFrame(); });
   }
   frames.report(state);
   reportComplaints(state, bench);
@@ -150,25 +112,14 @@ BENCHMARK(BM_MainSceneSoftwareDraw)
 void BM_MainSceneFrameDraw(benchmark::State& state) {
   MainSceneBench bench;
   showBusiestFrame(bench);
-  auto renderer = engine::SdlRenderer::createOffscreen();
-  if (!renderer) {
-    state.SkipWithError("no software renderer");
-    return;
-  }
+  auto renderer = warmSceneRenderer(state);
+  if (!renderer) return;
   auto& runner = engine::SceneRunner::getInstance();
-  // The scene's first frames upload every texture and prepare the scaled
-  // copies: the start-up's cost (startup_bench), not a frame of play.
-  runner.drawFrame(*renderer);
-  runner.drawFrame(*renderer);
   FrameTimes frames;
   for (auto _ : state) {
     bench.keepBusy();
     bench.stepFrame();
-    const auto start = Clock::now();
-    runner.drawFrame(*renderer);
-    const double took = secondsSince(start);
-    state.SetIterationTime(took);
-    frames.add(took);
+    frames.time(state, [&] { runner.drawFrame(*renderer); });
   }
   frames.report(state);
   renderer.reset();

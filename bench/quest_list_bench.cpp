@@ -16,15 +16,10 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <string>
-#include <vector>
 
 #include "BenchMain.h"
-#include "MainSceneBench.h"
-#include "engine/backend/sdl/SdlRenderer.h"
+#include "FrameBench.h"
 #include "engine/render/RenderContext.h"
 #include "roster/QuestData.h"
 #include "roster/QuestListLayer.h"
@@ -32,28 +27,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int kLevel = 50;
 constexpr int kSettleFrames = 30;
-
-double secondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-class FrameTimes {
- public:
-  void add(double seconds) { seconds_.push_back(seconds); }
-  void report(benchmark::State& state) {
-    if (seconds_.empty()) return;
-    std::sort(seconds_.begin(), seconds_.end());
-    state.counters["p99_ms"] = seconds_[seconds_.size() * 99 / 100] * 1e3;
-    state.counters["slowest_ms"] = seconds_.back() * 1e3;
-  }
-
- private:
-  std::vector<double> seconds_;
-};
 
 std::string idOf(const engine::Value& entry) {
   return engine::valueAt(entry.asMap(), "quest_id").asString();
@@ -117,9 +92,7 @@ class QuestListBench {
 };
 
 void reportComplaints(benchmark::State& state, const QuestListBench& bench, bool listOpen = true) {
-  state.counters["complaints"] = bench.scene().complaintCount();
-  for (const std::string& line : bench.scene().firstComplaints())
-    std::fprintf(stderr, "scene complained: %s\n", line.c_str());
+  reportComplaints(state, bench.scene());
   if (listOpen && !bench.screen()) state.SkipWithError("the business list did not open");
 }
 
@@ -130,11 +103,7 @@ void BM_QuestListLogicStep(benchmark::State& state) {
   FrameTimes frames;
   for (auto _ : state) {
     bench.keepBusy();
-    const auto start = Clock::now();
-    bench.scene().stepFrame();
-    const double took = secondsSince(start);
-    state.SetIterationTime(took);
-    frames.add(took);
+    frames.time(state, [&] { bench.scene().stepFrame(); });
   }
   frames.report(state);
   reportComplaints(state, bench, listOpen);
@@ -148,26 +117,16 @@ BENCHMARK(BM_QuestListLogicStep)
 
 void BM_QuestListFrameDraw(benchmark::State& state) {
   QuestListBench bench;
-  auto renderer = engine::SdlRenderer::createOffscreen();
-  if (!renderer) {
-    state.SkipWithError("no software renderer");
-    return;
-  }
+  auto renderer = warmSceneRenderer(state);
+  if (!renderer) return;
   auto& runner = engine::SceneRunner::getInstance();
-  // The first frame uploads the textures, the second prepares the scaled copies.
-  runner.drawFrame(*renderer);
-  runner.drawFrame(*renderer);
   // A look at what is measured: ZENTREL_BENCH_SCREENSHOT=frame.png.
   if (const char* path = getenv("ZENTREL_BENCH_SCREENSHOT")) renderer->saveScreenshot(path);
   FrameTimes frames;
   engine::DrawList list;
   for (auto _ : state) {
     bench.step();
-    const auto start = Clock::now();
-    runner.drawFrame(*renderer);
-    const double took = secondsSince(start);
-    state.SetIterationTime(took);
-    frames.add(took);
+    frames.time(state, [&] { runner.drawFrame(*renderer); });
   }
   frames.report(state);
   runner.buildDrawList(list);
