@@ -101,20 +101,12 @@ void ScriptedPlayer::noteGoldRate(double perSecond) {
   goldRate_ = goldRate_ > 0 ? 0.7 * goldRate_ + 0.3 * perSecond : perSecond;
 }
 
-double ScriptedPlayer::businessRate(const std::string& id, int level) {
-  return tables_.businessRate(id, level);
-}
-
-double ScriptedPlayer::levelValue(const EffectItemStore& store, int attribute,
-                                  const std::string& id, int level) {
-  return tables_.levelValue(store, attribute, id, level);
-}
-
 double ScriptedPlayer::goldRate() {
   double business = 0;
   for (const engine::Value& value : QuestData::getInstance().getQuestList()) {
     const engine::ValueMap& entry = value.asMap();
-    business += businessRate(textOf(entry, QuestKeys::kId), intOf(entry, QuestKeys::kLevel));
+    business +=
+        tables_.businessRate(textOf(entry, QuestKeys::kId), intOf(entry, QuestKeys::kLevel));
   }
   return std::max({goldRate_, business, 1.0});
 }
@@ -218,8 +210,8 @@ void ScriptedPlayer::addBusinessOffers(std::vector<Offer>& out, double rate) {
     Offer offer;
     offer.currency = kGold;
     offer.price = price.toDouble();
-    offer.gain =
-        std::max((businessRate(id, level + 1) - businessRate(id, level)) / rate, kLeastGain);
+    offer.gain = std::max(
+        (tables_.businessRate(id, level + 1) - tables_.businessRate(id, level)) / rate, kLeastGain);
     offer.counter = &counts_.businessLevels;
     offer.buy = [id, level, price] {
       QuestData& quests = QuestData::getInstance();
@@ -243,8 +235,8 @@ void ScriptedPlayer::addAutoOffer(std::vector<Offer>& out, double rate) {
   if (!entry || intOf(*entry, QuestKeys::kLevel) == 0 || intOf(*entry, QuestKeys::kAuto) != 0)
     return;
   const double worth = strategy_ == Strategy::Idle ? kAutoWorthIdle : kAutoWorthGreedy;
-  const double gain =
-      std::max(businessRate(id, intOf(*entry, QuestKeys::kLevel)) / rate * worth, kLeastGain);
+  const double gain = std::max(
+      tables_.businessRate(id, intOf(*entry, QuestKeys::kLevel)) / rate * worth, kLeastGain);
   const std::string name = textOf(*entry, "quest_name");
   const std::string goldPrice = textOf(*entry, QuestKeys::kAutoPriceCoin);
   const bool goldWillDo =
@@ -290,7 +282,8 @@ void ScriptedPlayer::addItemOffers(std::vector<Offer>& out, bool shop) {
     offer.currency = intOf(entry, effect_keys::kNextCurrencyId);
     offer.price = engine::valueAt(entry, effect_keys::kNextCurrency).asDouble();
     if (offer.price <= 0) continue;
-    offer.gain = relativeGain(levelValue(store, 0, id, level), levelValue(store, 0, id, level + 1));
+    offer.gain = relativeGain(tables_.levelValue(store, 0, id, level),
+                              tables_.levelValue(store, 0, id, level + 1));
     offer.counter = &counts_.effectLevels;
     offer.buy = [&store, id, shop] {
       const engine::ValueMap* live = store.findEntry(0, id);
@@ -315,8 +308,8 @@ void ScriptedPlayer::addCompanionOffers(std::vector<Offer>& out) {
     const engine::ValueMap chosen = monsters.getSelectedMonster(attribute);
     const double chosenValue = chosen.empty()
                                    ? 100.0
-                                   : levelValue(monsters, a, textOf(chosen, "summons_id"),
-                                                intOf(chosen, effect_keys::kLevel));
+                                   : tables_.levelValue(monsters, a, textOf(chosen, "summons_id"),
+                                                        intOf(chosen, effect_keys::kLevel));
     for (const engine::Value& value : monsters.getMonsterList(attribute)) {
       const engine::ValueMap& entry = value.asMap();
       if (intOf(entry, effect_keys::kMaxFlag) == 1 && intOf(entry, effect_keys::kValid) == 1)
@@ -327,7 +320,7 @@ void ScriptedPlayer::addCompanionOffers(std::vector<Offer>& out) {
       offer.currency = intOf(entry, effect_keys::kNextCurrencyId);
       offer.price = engine::valueAt(entry, effect_keys::kNextCurrency).asDouble();
       if (offer.price <= 0 || id.empty()) continue;
-      offer.gain = relativeGain(chosenValue, levelValue(monsters, a, id, level + 1));
+      offer.gain = relativeGain(chosenValue, tables_.levelValue(monsters, a, id, level + 1));
       offer.counter = &counts_.companions;
       offer.buy = [attribute, id] {
         // The companion screen's purchase: level it, choose it, tell the

@@ -20,8 +20,6 @@
 
 #include "OfferTables.h"
 
-class EffectItemStore;
-
 namespace sim {
 
 class SimRecord;
@@ -86,8 +84,6 @@ class ScriptedPlayer {
   void choosePet();
   void chooseFormation();
   double goldRate();
-  double businessRate(const std::string& id, int level);
-  double levelValue(const EffectItemStore& store, int attribute, const std::string& id, int level);
 
   SimWorld& world_;
   SimRecord& record_;
