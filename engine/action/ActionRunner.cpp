@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/MoveOutIf.h"
 #include "engine/event/MainLoop.h"
 
 namespace engine {
@@ -38,14 +39,7 @@ void ActionRunner::sweep() {
   // The stopped ones are moved out before they die: a destructor that
   // reaches the runner finds the list whole.
   std::vector<std::unique_ptr<Running>> dead;
-  size_t kept = 0;
-  for (auto& running : running_) {
-    if (running->stopped)
-      dead.push_back(std::move(running));
-    else
-      running_[kept++] = std::move(running);
-  }
-  running_.resize(kept);
+  moveOutIf(running_, dead, [](const Running& running) { return running.stopped; });
 }
 
 template <typename Pred>

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/MoveOutIf.h"
 
 namespace engine {
 namespace {
@@ -55,14 +56,7 @@ namespace {
 template <typename T>
 void moveOutCancelled(std::vector<std::unique_ptr<T>>& list,
                       std::vector<std::unique_ptr<T>>& dead) {
-  size_t kept = 0;
-  for (auto& entry : list) {
-    if (entry->cancelled)
-      dead.push_back(std::move(entry));
-    else
-      list[kept++] = std::move(entry);
-  }
-  list.resize(kept);
+  moveOutIf(list, dead, [](const T& entry) { return entry.cancelled; });
 }
 
 }  // namespace
