@@ -216,22 +216,23 @@ std::optional<Int> readInt(std::string_view text) {
   return value;
 }
 
-std::optional<double> readDouble(std::string_view text) {
-  double value = 0;
-  if (text.empty() || text.size() > 40) return std::nullopt;
+// A finite number written whole in at most `longest` characters.
+template <typename Real>
+std::optional<Real> readFinite(std::string_view text, size_t longest) {
+  Real value = 0;
+  if (text.empty() || text.size() > longest) return std::nullopt;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
     return std::nullopt;
   return value;
 }
 
+std::optional<double> readDouble(std::string_view text) {
+  return readFinite<double>(text, 40);
+}
+
 std::optional<float> readFloat(std::string_view text) {
-  float value = 0;
-  if (text.empty() || text.size() > 24) return std::nullopt;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-    return std::nullopt;
-  return value;
+  return readFinite<float>(text, 24);
 }
 
 std::optional<uint64_t> readHex64(std::string_view text) {
